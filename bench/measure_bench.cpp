@@ -26,7 +26,6 @@ class BenchBox : public Shape {
 public:
     explicit BenchBox(RECT r) : Shape(3, r) {}
     int GetDrawType() const override { return DT_RECT2; }
-    void Draw(QPainter&, bool) override {}
     std::unique_ptr<Shape> CloneShape() const override { return std::make_unique<BenchBox>(bounds); }
     std::uint32_t GetSerializedSize() const override { return 198; }
 };

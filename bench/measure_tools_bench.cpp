@@ -119,7 +119,7 @@ struct HoverScene {
         std::size_t best = 0;
         const Shape* hit = nullptr;
         for (auto it = tree.qbegin(bgi::intersects(BoxPoint(p.x, p.y))); it != tree.qend(); ++it)
-            if ((!hit || it->second > best) && order[it->second]->HitTest(p)) {
+            if ((!hit || it->second > best) && order[it->second]->Editing().HitTest(p)) {
                 best = it->second;
                 hit = order[it->second];
             }

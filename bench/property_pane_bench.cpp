@@ -56,7 +56,7 @@ void OurPaneRefresh(benchmark::State& state) {
     QApplication::processEvents();
     int step = 1;
     for (auto _ : state) {
-        scene.polygon->Move({step, 0}, 0);
+        scene.polygon->Editing().Move({step, 0}, 0);
         step = -step;
         QApplication::processEvents();
     }
@@ -73,7 +73,7 @@ void PlainTreeWidget(benchmark::State& state) {
     auto* appearance = new QTreeWidgetItem(&tree, {QStringLiteral("Appearance")});
     MeasureResults items;
     items.request = MeasureResults::kItems;
-    scene.polygon->CollectResults(items, false);
+    scene.polygon->Results().CollectResults(items, false);
     for (const PropertyItem& item : items.items)
         new QTreeWidgetItem(appearance, {QString::number(item.id), QString::number(item.values[0])});
     auto* results = new QTreeWidgetItem(&tree, {QStringLiteral("Calculation")});
@@ -82,7 +82,7 @@ void PlainTreeWidget(benchmark::State& state) {
     auto collect = [&scene] {
         MeasureResults r;
         r.request = MeasureResults::kPointRefs | MeasureResults::kRows;
-        scene.polygon->CollectResults(r, true);
+        scene.polygon->Results().CollectResults(r, true);
         return r;
     };
     const MeasureResults first = collect();
@@ -95,7 +95,7 @@ void PlainTreeWidget(benchmark::State& state) {
     QApplication::processEvents();
     int step = 1;
     for (auto _ : state) {
-        scene.polygon->Move({step, 0}, 0);
+        scene.polygon->Editing().Move({step, 0}, 0);
         step = -step;
         const MeasureResults r = collect();
         const std::vector<CoordinateItem> items = CoordinateItemsOf(*scene.polygon, r);

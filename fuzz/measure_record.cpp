@@ -10,7 +10,6 @@ class PlainShape : public Shape {
 public:
     PlainShape() : Shape(3) {}
     int GetDrawType() const override { return DT_RECT2; }
-    void Draw(QPainter&, bool) override {}
     std::unique_ptr<Shape> CloneShape() const override { return std::make_unique<PlainShape>(); }
     std::uint32_t GetSerializedSize() const override { return 198; }
 };

@@ -329,7 +329,7 @@ void DrawingTools::LButtonDown(LayerSet& set, POINT client, unsigned flags) {
             FinishText(set, shape);
         return;
     }
-    if (shape->AddPoint(image, flags))
+    if (shape->Editing().AddPoint(image, flags))
         shape->Invalidate();
     else
         Finish();
@@ -359,23 +359,23 @@ void DrawingTools::PolyPress(LayerSet& set, POINT client, POINT image, unsigned 
     if (poly) {
         const int kind = poly->storedKind();
         if (kind == ObjectKind::RandomCurve) {
-            if (poly->AddPoint(image, flags)) {
+            if (poly->Editing().AddPoint(image, flags)) {
                 lastPolyClient_ = client;
                 poly->Invalidate();
             }
             return;
         }
-        poly->TrackPoint(image, flags | kMoveFlagEndDrag);
-        if ((kind == ObjectKind::Ellipse && poly->GetHandleCount() == 5) ||
-            (kind == ObjectKind::Rectangle && poly->GetHandleCount() == 3)) {
+        poly->Editing().TrackPoint(image, flags | kMoveFlagEndDrag);
+        if ((kind == ObjectKind::Ellipse && poly->Editing().GetHandleCount() == 5) ||
+            (kind == ObjectKind::Rectangle && poly->Editing().GetHandleCount() == 3)) {
             Finish();
             return;
         }
         const bool innerJustStarted =
             kind == ObjectKind::PolygonHollowness && poly->innerActive && poly->inner.empty();
-        poly->AddPoint(image, flags);
+        poly->Editing().AddPoint(image, flags);
         if (innerJustStarted && poly->inner.size() == 1)
-            poly->AddPoint(image, flags);
+            poly->Editing().AddPoint(image, flags);
         lastPolyClient_ = client;
         return;
     }
@@ -385,9 +385,9 @@ void DrawingTools::PolyPress(LayerSet& set, POINT client, POINT image, unsigned 
     StartShape(set, std::move(made));
     if (ShapeInProgress() != raw)
         return;
-    raw->AddPoint(image, flags);
+    raw->Editing().AddPoint(image, flags);
     if (raw->storedKind() != ObjectKind::RandomCurve)
-        raw->AddPoint(image, flags);
+        raw->Editing().AddPoint(image, flags);
 }
 
 void DrawingTools::MouseMove(LayerSet& set, POINT client, unsigned flags, bool leftHeld) {
@@ -417,14 +417,14 @@ void DrawingTools::MouseMove(LayerSet& set, POINT client, unsigned flags, bool l
         if (client.x == lastPolyClient_.x && client.y == lastPolyClient_.y)
             return;
         if (poly->storedKind() == ObjectKind::RandomCurve) {
-            if (leftHeld && poly->AddPoint(image, flags))
+            if (leftHeld && poly->Editing().AddPoint(image, flags))
                 lastPolyClient_ = client;
         } else {
-            poly->TrackPoint(image, flags);
+            poly->Editing().TrackPoint(image, flags);
         }
         return;
     }
-    shape->TrackPoint(image, flags);
+    shape->Editing().TrackPoint(image, flags);
     shape->Invalidate();
 }
 
@@ -461,7 +461,7 @@ bool DrawingTools::DeleteVertexAt(LayerSet& set, POINT client) {
     if (!poly ||
         (poly->storedKind() != ObjectKind::Polygon && poly->storedKind() != ObjectKind::PolygonHollowness))
         return false;
-    const int handle = poly->HitTestHandle(sel.ClientToImage(client), true);
+    const int handle = poly->Editing().HitTestHandle(sel.ClientToImage(client), true);
     if (handle <= 0)
         return false;
     const int outer = int(poly->outer.size());
@@ -565,11 +565,11 @@ void DrawingTools::SelectPress(LayerSet& set, POINT client, POINT image, unsigne
     LayerSelection& sel = set.selection();
     if (sel.selected.size() == 1) {
         Shape* only = sel.selected.front();
-        const int h = only->HitTestHandle(image, true);
+        const int h = only->Editing().HitTestHandle(image, true);
         if (h > 0) {
             handle_ = h;
             drag_ = Drag::Handle;
-            only->BeginHandleDrag();
+            only->Editing().BeginHandleDrag();
         }
     }
     if (drag_ == Drag::None) {
@@ -612,18 +612,18 @@ void DrawingTools::SelectMove(LayerSet& set, POINT client, POINT image) {
         break;
     case Drag::Part:
         if ((offset.x || offset.y) && !sel.selected.empty() && sel.hitPart >= 0)
-            sel.selected.front()->MovePart(offset, sel.hitPart, dragFlags_);
+            sel.selected.front()->Editing().MovePart(offset, sel.hitPart, dragFlags_);
         cursor_ = Qt::SizeAllCursor;
         break;
     case Drag::Label:
         if ((offset.x || offset.y) && sel.selected.size() == 1)
-            sel.selected.front()->MoveLabel(offset, label_);
+            sel.selected.front()->Editing().MoveLabel(offset, label_);
         cursor_ = Qt::SizeAllCursor;
         break;
     case Drag::Handle:
         for (Shape* s : std::list<Shape*>(sel.selected)) {
-            s->MoveHandle(handle_, image, dragFlags_);
-            cursor_ = s->GetHandleCursor(handle_);
+            s->Editing().MoveHandle(handle_, image, dragFlags_);
+            cursor_ = s->Editing().GetHandleCursor(handle_);
         }
         break;
     default:
@@ -635,9 +635,9 @@ void DrawingTools::SelectMove(LayerSet& set, POINT client, POINT image) {
 void DrawingTools::SelectHover(LayerSet& set, POINT client, POINT image) {
     const LayerSelection& sel = set.selection();
     if (sel.selected.size() == 1) {
-        const int h = sel.selected.front()->HitTestHandle(image, true);
+        const int h = sel.selected.front()->Editing().HitTestHandle(image, true);
         if (h > 0) {
-            cursor_ = sel.selected.front()->GetHandleCursor(h);
+            cursor_ = sel.selected.front()->Editing().GetHandleCursor(h);
             return;
         }
     }

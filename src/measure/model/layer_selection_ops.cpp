@@ -82,7 +82,7 @@ int ClickSelect(LayerSet& set, Shape* shape, POINT image) {
             for (Shape* m : g->members)
                 AddOnce(sel, m);
         } else {
-            sel.hitPart = shape->HitTestPart(image);
+            sel.hitPart = shape->Editing().HitTestPart(image);
             if (sel.hitPart >= 0)
                 sel.selected.push_back(shape);
         }

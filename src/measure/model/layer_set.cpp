@@ -365,9 +365,9 @@ void LayerSet::DrawScreen(QPainter* painter) {
         if (!layer->visible)
             continue;
         for (const auto& s : layer->shapes()) {
-            s->Draw(*painter, false);
+            s->Drawing().Draw(*painter, false);
             if (selection_.marksShown && selection_.Contains(s.get()))
-                s->DrawHandles(*painter);
+                s->Drawing().DrawHandles(*painter);
         }
     }
 }
@@ -391,9 +391,9 @@ void LayerSet::Draw(QPainter* painter, bool exportMode, int pointSize, int weigh
         if (!layer->visible)
             continue;
         for (const auto& s : layer->shapes()) {
-            s->Draw(*painter, exportMode);
+            s->Drawing().Draw(*painter, exportMode);
             if (!exportMode && selection_.marksShown && selection_.Contains(s.get()))
-                s->DrawHandles(*painter);
+                s->Drawing().DrawHandles(*painter);
         }
     }
     exportFont_.reset();
@@ -410,9 +410,9 @@ Shape* LayerSet::HitTestLabel(QPoint client, int* labelIndex) const {
     const auto& shapes = current_->shapes();
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
         const Shape& s = **it;
-        const bool shown = (s.IsNameShown() && Options().labelName) || s.IsValueShown();
+        const bool shown = (s.Drawing().IsNameShown() && Options().labelName) || s.Drawing().IsValueShown();
         int which = 0;
-        if (shown && s.HitTestLabel(client, &which)) {
+        if (shown && s.Editing().HitTestLabel(client, &which)) {
             if (labelIndex)
                 *labelIndex = which;
             return it->get();

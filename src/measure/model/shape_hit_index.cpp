@@ -53,7 +53,7 @@ Shape* ShapeHitIndex::HitTest(const std::list<std::unique_ptr<Shape>>& shapes, P
         candidates_.push_back(it->second);
     std::sort(candidates_.begin(), candidates_.end(), std::greater<>());
     for (int position : candidates_)
-        if (order_[std::size_t(position)]->HitTest(p))
+        if (order_[std::size_t(position)]->Editing().HitTest(p))
             return order_[std::size_t(position)];
     return nullptr;
 }

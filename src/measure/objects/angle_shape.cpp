@@ -1,4 +1,5 @@
 #include "measure/objects/angle_shape.h"
+#include "measure/objects/angle_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 #include "measure/objects/rect_shape.h"
@@ -20,7 +21,16 @@ bool Same(POINT a, POINT b) {
 
 } // namespace
 
+// The roles in which an Angle differs from the defaults.
+void Angle::AdoptRoles() {
+    SetRole(std::make_unique<AngleValues>(*this));
+    SetRole(std::make_unique<AngleEditing>(*this));
+    SetRole(std::make_unique<AngleDrawing>(*this));
+    SetRole(std::make_unique<AngleResults>(*this));
+}
+
 Angle::Angle(bool fourPoint, POINT click) : Shape(ObjectKind::Angle) {
+    AdoptRoles();
     const KindStyle& s = Options().style(fourPoint ? StyleGroup::Angle4P : StyleGroup::Angle);
     variant = fourPoint ? 1 : 0;
     p[0] = p[1] = click;
@@ -58,9 +68,10 @@ bool Angle::IntersectionInImage(PointD* at) const {
 
 // ---- values ----
 
-bool Angle::GetAngle(double* v) const {
-    if (!IsFourPoint() && count == 3) {
-        if (Same(p[0], p[1]) || Same(p[2], p[0]) || Same(p[2], p[1])) {
+bool AngleValues::GetAngle(double* v) const {
+    const Angle& shape = figure();
+    if (!shape.IsFourPoint() && shape.count == 3) {
+        if (Same(shape.p[0], shape.p[1]) || Same(shape.p[2], shape.p[0]) || Same(shape.p[2], shape.p[1])) {
             *v = 0;
             return true;
         }
@@ -68,14 +79,14 @@ bool Angle::GetAngle(double* v) const {
             const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
             return dx * dx + dy * dy;
         };
-        const double a = sq(p[1], p[0]), b = sq(p[2], p[1]);
-        const double c = std::clamp((sq(p[2], p[0]) - a - b) / (2 * std::sqrt(a * b)), -1.0, 1.0);
+        const double a = sq(shape.p[1], shape.p[0]), b = sq(shape.p[2], shape.p[1]);
+        const double c = std::clamp((sq(shape.p[2], shape.p[0]) - a - b) / (2 * std::sqrt(a * b)), -1.0, 1.0);
         *v = std::numbers::pi - std::acos(c);
         return true;
     }
-    if (IsFourPoint() && count == 4) {
-        const double ux = double(p[1].x) - p[0].x, uy = double(p[1].y) - p[0].y;
-        const double vx = double(p3.x) - p[2].x, vy = double(p3.y) - p[2].y;
+    if (shape.IsFourPoint() && shape.count == 4) {
+        const double ux = double(shape.p[1].x) - shape.p[0].x, uy = double(shape.p[1].y) - shape.p[0].y;
+        const double vx = double(shape.p3.x) - shape.p[2].x, vy = double(shape.p3.y) - shape.p[2].y;
         const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
         if (lengths < kFltEpsilon) {
             *v = 0;
@@ -95,32 +106,36 @@ int Angle::GetCalibratedPoints(std::vector<PointD>* out) const {
     return int(out->size());
 }
 
-bool Angle::GetEndPoint1(PointD* v) const {
-    if (IsFourPoint() || count < 3)
+bool AngleValues::GetEndPoint1(PointD* v) const {
+    const Angle& shape = figure();
+    if (shape.IsFourPoint() || shape.count < 3)
         return false;
-    const double s = GetUnitScale();
-    *v = {p[0].x / s, p[0].y / s};
+    const double s = shape.GetUnitScale();
+    *v = {shape.p[0].x / s, shape.p[0].y / s};
     return true;
 }
 
-bool Angle::GetEndPoint2(PointD* v) const {
-    if (IsFourPoint() || count < 3)
+bool AngleValues::GetEndPoint2(PointD* v) const {
+    const Angle& shape = figure();
+    if (shape.IsFourPoint() || shape.count < 3)
         return false;
-    const double s = GetUnitScale();
-    *v = {p[2].x / s, p[2].y / s};
+    const double s = shape.GetUnitScale();
+    *v = {shape.p[2].x / s, shape.p[2].y / s};
     return true;
 }
 
-bool Angle::GetCenter(PointD* v) const {
-    if (IsFourPoint() || count < 3)
+bool AngleValues::GetCenter(PointD* v) const {
+    const Angle& shape = figure();
+    if (shape.IsFourPoint() || shape.count < 3)
         return false;
-    const double s = GetUnitScale();
-    *v = {(double(p[0].x) + p[1].x + p[2].x) / 3 / s, (double(p[0].y) + p[1].y + p[2].y) / 3 / s};
+    const double s = shape.GetUnitScale();
+    *v = {(double(shape.p[0].x) + shape.p[1].x + shape.p[2].x) / 3 / s,
+          (double(shape.p[0].y) + shape.p[1].y + shape.p[2].y) / 3 / s};
     return true;
 }
 
-bool Angle::GetValueText(QString* text) const {
-    FormatAngle(text);
+bool AngleDrawing::GetValueText(QString* text) const {
+    figure().Values().FormatAngle(text);
     AppendAngleUnitText(*text);
     return true;
 }
@@ -143,60 +158,62 @@ void Angle::GetGeometry(ShapeGeometry& out) const {
 
 // ---- labels and drawing ----
 
-int Angle::GetLabelAnchor(QPoint* anchor) const {
-    if (!IsFinished())
+int AngleDrawing::GetLabelAnchor(QPoint* anchor) const {
+    const Angle& shape = figure();
+    if (!shape.IsFinished())
         return 0;
-    const ViewMapping m = Mapping();
+    const ViewMapping m = shape.Mapping();
     const int r2 = m.r2 ? m.r2 : 1;
     auto zoom = [&](double v) { return MulDiv(int(std::lround(v)), m.r1, r2); };
-    if (!IsFourPoint()) {
-        *anchor = QPoint(zoom(p[1].x + labelOffset.x), zoom(p[1].y + labelOffset.y));
+    if (!shape.IsFourPoint()) {
+        *anchor = QPoint(zoom(shape.p[1].x + shape.labelOffset.x), zoom(shape.p[1].y + shape.labelOffset.y));
         return 3;
     }
     PointD at;
-    if (IntersectionInImage(&at)) {
-        const double z = ZoomRatio();
-        *anchor = QPoint(int(std::lround((at.x + labelOffset.x) * z)),
-                         int(std::lround((at.y + labelOffset.y) * z)));
+    if (shape.IntersectionInImage(&at)) {
+        const double z = shape.ZoomRatio();
+        *anchor = QPoint(int(std::lround((at.x + shape.labelOffset.x) * z)),
+                         int(std::lround((at.y + shape.labelOffset.y) * z)));
         return 6;
     }
-    POINT q = p[0];
-    if (Intersection(&at)) {
-        const double d0 = std::hypot(at.x - p[0].x, at.y - p[0].y),
-                     d1 = std::hypot(at.x - p[1].x, at.y - p[1].y);
+    POINT q = shape.p[0];
+    if (shape.Intersection(&at)) {
+        const double d0 = std::hypot(at.x - shape.p[0].x, at.y - shape.p[0].y),
+                     d1 = std::hypot(at.x - shape.p[1].x, at.y - shape.p[1].y);
         if (d1 < d0)
-            q = p[1];
+            q = shape.p[1];
     }
-    *anchor = QPoint(zoom(q.x + labelOffset.x), zoom(q.y + labelOffset.y));
+    *anchor = QPoint(zoom(q.x + shape.labelOffset.x), zoom(q.y + shape.labelOffset.y));
     return 6;
 }
 
-void Angle::Draw(QPainter& painter, bool exportMode) {
-    const ViewMapping m = Mapping();
+void AngleDrawing::Draw(QPainter& painter, bool exportMode) {
+    Angle& shape = figure();
+    const ViewMapping m = shape.Mapping();
     const int r2 = m.r2 ? m.r2 : 1;
     auto view = [&](POINT q) { return QPoint(MulDiv(q.x, m.r1, r2), MulDiv(q.y, m.r1, r2)); };
     const QPen linePen = CreateZoomedPen();
     painter.save();
     painter.setPen(linePen);
     painter.setBrush(Qt::NoBrush);
-    if (!IsFourPoint()) {
-        if (count >= 2)
-            painter.drawLine(view(p[0]), view(p[1]));
-        if (count >= 3)
-            painter.drawLine(view(p[1]), view(p[2]));
+    if (!shape.IsFourPoint()) {
+        if (shape.count >= 2)
+            painter.drawLine(view(shape.p[0]), view(shape.p[1]));
+        if (shape.count >= 3)
+            painter.drawLine(view(shape.p[1]), view(shape.p[2]));
     } else {
         QPen headPen = linePen;
         headPen.setStyle(Qt::SolidLine);
-        if (count >= 2)
-            DrawArrowLine(painter, view(p[0]), view(p[1]), 0, arrow, linePen, headPen);
-        if (count >= 4)
-            DrawArrowLine(painter, view(p[2]), view(p3), 0, arrow, linePen, headPen);
+        if (shape.count >= 2)
+            DrawArrowLine(painter, view(shape.p[0]), view(shape.p[1]), 0, shape.arrow, linePen, headPen);
+        if (shape.count >= 4)
+            DrawArrowLine(painter, view(shape.p[2]), view(shape.p3), 0, shape.arrow, linePen, headPen);
         PointD at;
-        if (count >= 4 && IntersectionInImage(&at)) {
+        if (shape.count >= 4 && shape.IntersectionInImage(&at)) {
             QPen dotted = linePen;
             dotted.setStyle(Qt::DotLine);
             painter.setPen(dotted);
-            const double z = ZoomRatio();
+            const double z = shape.ZoomRatio();
             const QPoint x(int(std::lround(at.x * z)), int(std::lround(at.y * z)));
             auto extend = [&](POINT a, POINT b) {
                 const bool contains = std::abs(double(b.x) - a.x) < kDblEpsilon
@@ -207,8 +224,8 @@ void Angle::Draw(QPainter& painter, bool exportMode) {
                 const double da = std::hypot(at.x - a.x, at.y - a.y), db = std::hypot(at.x - b.x, at.y - b.y);
                 painter.drawLine(view(da <= db ? a : b), x);
             };
-            extend(p[0], p[1]);
-            extend(p[2], p3);
+            extend(shape.p[0], shape.p[1]);
+            extend(shape.p[2], shape.p3);
         }
     }
     painter.restore();
@@ -217,19 +234,20 @@ void Angle::Draw(QPainter& painter, bool exportMode) {
 
 // ---- hit tests and edits ----
 
-PointD Angle::GetHandlePoint(int i) const {
+PointD AngleEditing::GetHandlePoint(int i) const {
     if (i >= 1 && i <= 3)
-        return ToPointD(p[i - 1]);
-    return ToPointD(p3);
+        return ToPointD(figure().p[i - 1]);
+    return ToPointD(figure().p3);
 }
 
-bool Angle::HitTest(POINT q) const {
-    if (!IsFinished())
+bool AngleEditing::HitTest(POINT q) const {
+    const Angle& shape = figure();
+    if (!shape.IsFinished())
         return false;
-    if (SegmentHit(ToPointD(p[0]), ToPointD(p[1]), q))
+    if (SegmentHit(ToPointD(shape.p[0]), ToPointD(shape.p[1]), q))
         return true;
-    return IsFourPoint() ? SegmentHit(ToPointD(p[2]), ToPointD(p3), q)
-                         : SegmentHit(ToPointD(p[1]), ToPointD(p[2]), q);
+    return shape.IsFourPoint() ? SegmentHit(ToPointD(shape.p[2]), ToPointD(shape.p3), q)
+                               : SegmentHit(ToPointD(shape.p[1]), ToPointD(shape.p[2]), q);
 }
 
 bool Angle::GetHitExtent(RECT* extent) const {
@@ -276,78 +294,82 @@ void Angle::ShiftBy(POINT offset) {
     }
 }
 
-void Angle::MoveHandle(int i, POINT q, unsigned flags) {
-    q = ClampPointInto(LayerImageRect(), q);
-    POINT& target = (i >= 1 && i <= 3) ? p[i - 1] : p3;
+void AngleEditing::MoveHandle(int i, POINT q, unsigned flags) {
+    Angle& shape = figure();
+    q = ClampPointInto(shape.LayerImageRect(), q);
+    POINT& target = (i >= 1 && i <= 3) ? shape.p[i - 1] : shape.p3;
     if (Same(target, q))
         return;
-    Invalidate();
+    shape.Invalidate();
     target = q;
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
-void Angle::TrackPoint(POINT q, unsigned flags) {
-    if (count == 2) {
+void AngleEditing::TrackPoint(POINT q, unsigned flags) {
+    Angle& shape = figure();
+    if (shape.count == 2) {
         if (flags & 4)
-            q.x = p[0].x;
+            q.x = shape.p[0].x;
         if (flags & 8)
-            q.y = p[0].y;
-    } else if (count == 3 && !IsFourPoint()) {
+            q.y = shape.p[0].y;
+    } else if (shape.count == 3 && !shape.IsFourPoint()) {
         if (flags & 4)
-            q = ProjectOntoPerpendicular(p[0], p[1], q);
+            q = ProjectOntoPerpendicular(shape.p[0], shape.p[1], q);
         else if (flags & 8)
-            q = ProjectOntoLine(p[0], p[1], q);
-    } else if (count == 4) {
+            q = ProjectOntoLine(shape.p[0], shape.p[1], q);
+    } else if (shape.count == 4) {
         if (flags & 8)
-            q.y = p[2].y;
+            q.y = shape.p[2].y;
         else if (flags & 4)
-            q.x = p[2].x;
+            q.x = shape.p[2].x;
     }
-    if (count < 2 || count > 4)
+    if (shape.count < 2 || shape.count > 4)
         return;
-    POINT& target = count == 4 ? p3 : p[count - 1];
+    POINT& target = shape.count == 4 ? shape.p3 : shape.p[shape.count - 1];
     if (Same(target, q))
         return;
-    Invalidate();
+    shape.Invalidate();
     target = q;
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
-bool Angle::AddPoint(POINT q, unsigned flags) {
-    if (count == 2) {
-        if (!IsFourPoint()) {
+bool AngleEditing::AddPoint(POINT q, unsigned flags) {
+    Angle& shape = figure();
+    if (shape.count == 2) {
+        if (!shape.IsFourPoint()) {
             if (flags & 4)
-                q = ProjectOntoPerpendicular(p[0], p[1], q);
+                q = ProjectOntoPerpendicular(shape.p[0], shape.p[1], q);
             else if (flags & 8)
-                q = ProjectOntoLine(p[0], p[1], q);
+                q = ProjectOntoLine(shape.p[0], shape.p[1], q);
         }
-        p[2] = q;
-        count = 3;
+        shape.p[2] = q;
+        shape.count = 3;
         return true;
     }
-    if (count == 3 && IsFourPoint()) {
+    if (shape.count == 3 && shape.IsFourPoint()) {
         if (flags & 4)
-            q.x = p[2].x;
+            q.x = shape.p[2].x;
         else if (flags & 8)
-            q.y = p[2].y;
-        p3 = q;
-        count = 4;
+            q.y = shape.p[2].y;
+        shape.p3 = q;
+        shape.count = 4;
         return true;
     }
     return false;
 }
 
-bool Angle::SetCoordinate(int i, POINT edited) {
+bool AngleEditing::SetCoordinate(int i, POINT edited) {
+    Angle& shape = figure();
     if (i < 0 || i > 3)
         return false;
-    POINT& target = i == 3 ? p3 : p[i];
+    POINT& target = i == 3 ? shape.p3 : shape.p[i];
     if (Same(target, edited))
         return false;
-    Invalidate();
+    shape.Invalidate();
     target = edited;
-    NotifyChanged(false);
-    Invalidate();
+    shape.NotifyChanged(false);
+    shape.Invalidate();
     return true;
 }
 
@@ -413,20 +435,21 @@ bool Angle::Deserialize(ByteReader& in, std::uint32_t size, int version) {
 
 // ---- results ----
 
-void Angle::CollectResults(MeasureResults& r, bool useCache) {
+void AngleResults::CollectResults(MeasureResults& r, bool useCache) {
+    Angle& shape = figure();
     if (r.request & MeasureResults::kItems) {
         AddNameItem(r);
         AddLabelTypeItem(r);
-        AddPenItems(r,
-                    Options().style(IsFourPoint() ? StyleGroup::Angle4P : StyleGroup::Angle).pen.lopnColor);
-        if (IsFourPoint())
-            r.AddRangeItem(25, arrow, 0, 2);
+        AddPenItems(
+            r, Options().style(shape.IsFourPoint() ? StyleGroup::Angle4P : StyleGroup::Angle).pen.lopnColor);
+        if (shape.IsFourPoint())
+            r.AddRangeItem(25, shape.arrow, 0, 2);
     }
     if (r.request & MeasureResults::kRows) {
         AddAngleRows(r);
-        if (IsFourPoint() && count >= 4) {
+        if (shape.IsFourPoint() && shape.count >= 4) {
             PointD at;
-            if (IntersectionInImage(&at))
+            if (shape.IntersectionInImage(&at))
                 AddPointRow(r, lngx_string("ids_intersection"), at);
             else
                 r.AddRow(lngx_string("ids_intersection"), QStringLiteral("NA"), 13);
@@ -435,14 +458,14 @@ void Angle::CollectResults(MeasureResults& r, bool useCache) {
     if (r.request & MeasureResults::kPointRefs) {
         const QString f = lngx_string("ids_pointname");
         int n = 1;
-        for (POINT q : EnteredPoints())
+        for (POINT q : shape.EnteredPoints())
             r.AddPointRef(f.arg(n++), q);
     }
-    Shape::CollectResults(r, useCache);
+    ShapeResults::CollectResults(r, useCache);
 }
 
-bool Angle::ApplyProperty(const PropertyItem& item) {
+bool AngleResults::ApplyProperty(const PropertyItem& item) {
     if (item.id == 25)
-        return SetProperty(arrow, std::uint8_t(std::clamp(item.values[0], 0, 2)));
+        return figure().SetProperty(figure().arrow, std::uint8_t(std::clamp(item.values[0], 0, 2)));
     return ApplyLabelType(item) || ApplyPenProperty(item);
 }

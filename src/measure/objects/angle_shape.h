@@ -6,6 +6,11 @@
 #include "measure/objects/shape.h"
 
 class Angle final : public Shape {
+    friend class AngleResults;
+    friend class AngleEditing;
+    friend class AngleValues;
+    friend class AngleDrawing;
+
 public:
     // A new angle from the tool: both first points at the click, two points entered.
     Angle(bool fourPoint, POINT click);
@@ -19,33 +24,15 @@ public:
 
     int GetDrawType() const override { return IsFourPoint() ? DT_ANGLE4 : DT_ANGLE3; }
     void GetGeometry(ShapeGeometry& out) const override;
-    void Draw(QPainter& painter, bool exportMode) override;
-    int GetLabelAnchor(QPoint* anchor) const override;
-    bool IsValueShown() const override { return IsFinished() && IsNameShown(); }
-    bool GetValueText(QString* text) const override;
-    int GetHandleCount() const override { return count; }
-    PointD GetHandlePoint(int i) const override;
-    bool HitTest(POINT p) const override;
     bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     bool ClampOffset(POINT* offset) const override;
-    void MoveHandle(int i, POINT p, unsigned flags) override;
-    void TrackPoint(POINT p, unsigned flags) override;
-    bool AddPoint(POINT p, unsigned flags) override;
     void ShiftBy(POINT offset) override;
-    Qt::CursorShape GetHandleCursor(int) const override { return Qt::SizeAllCursor; }
     std::unique_ptr<Shape> CloneShape() const override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override { return IsFourPoint() ? 232 : 222; }
     int GetCalibratedPoints(std::vector<PointD>* out) const override;
-    bool GetAngle(double* v) const override;
-    bool GetEndPoint1(PointD* v) const override;
-    bool GetEndPoint2(PointD* v) const override;
-    bool GetCenter(PointD* v) const override;
-    void CollectResults(MeasureResults& results, bool useCache) override;
-    bool SetCoordinate(int i, POINT edited) override;
-    bool ApplyProperty(const PropertyItem& item) override;
 
     POINT p[3]{{0, 0}, {0, 0}, {0, 0}};
     std::int32_t count = 3;
@@ -54,7 +41,8 @@ public:
     std::uint8_t arrow = 0;
 
 private:
-    Angle() : Shape(ObjectKind::Angle) {}
+    void AdoptRoles();
+    Angle() : Shape(ObjectKind::Angle) { AdoptRoles(); }
     // The entered points, p3 last for a four-point angle with four points.
     std::vector<POINT> EnteredPoints() const;
     bool IntersectionInImage(PointD* at) const;

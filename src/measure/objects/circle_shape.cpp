@@ -2,6 +2,7 @@
 // copies, the circles the points define and the record's tail.
 
 #include "measure/objects/circle_shape.h"
+#include "measure/objects/circle_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 #include "measure/objects/shape_record.h"
@@ -76,9 +77,20 @@ ArcSpan ArcThrough(PointD c, POINT p1, POINT p2, POINT p3) {
     return s;
 }
 
-Circle::Circle() : Shape(ObjectKind::Circle) {}
+// The roles in which a Circle differs from the defaults.
+void Circle::AdoptRoles() {
+    SetRole(std::make_unique<CircleValues>(*this));
+    SetRole(std::make_unique<CircleEditing>(*this));
+    SetRole(std::make_unique<CircleDrawing>(*this));
+    SetRole(std::make_unique<CircleResults>(*this));
+}
+
+Circle::Circle() : Shape(ObjectKind::Circle) {
+    AdoptRoles();
+}
 
 Circle::Circle(std::int32_t variant, POINT first) : Shape(ObjectKind::Circle), variant_(variant) {
+    AdoptRoles();
     p[0] = p[1] = first;
     pointCount = (variant == kCircleCentre || variant == kCircleTwoPoints) ? 0 : 2;
     const VariantInfo& info = InfoOf(variant);

@@ -5,9 +5,9 @@
 // hollowness. The variant decides how the stored points are read. Geometry lives only in the
 // points; circles through three points are computed when needed, never stored.
 //
-// The members are defined by responsibility: circle_shape.cpp (variants, construction, copies,
-// geometry services and the record's tail), circle_shape_values.cpp (measured values, mean
-// intensity, rows, properties), circle_shape_editing.cpp (building, handles, moves, hit tests) and
+// The figure and its roles (circle_shape_roles.h) are defined by responsibility: circle_shape.cpp (variants,
+// construction, copies, geometry services and the record's tail), circle_shape_values.cpp (measured values,
+// mean intensity, rows, properties), circle_shape_editing.cpp (building, handles, moves, hit tests) and
 // circle_shape_drawing.cpp (figures, labels and the ring's value annotations).
 
 #include "measure/objects/shape.h"
@@ -42,6 +42,11 @@ struct ArcSpan {
 ArcSpan ArcThrough(PointD centre, POINT p1, POINT p2, POINT p3);
 
 class Circle final : public Shape {
+    friend class CircleResults;
+    friend class CircleEditing;
+    friend class CircleValues;
+    friend class CircleDrawing;
+
 public:
     // With the style defaults of the variant from the measurement settings, P1 = P2 = the click.
     Circle(std::int32_t variant, POINT first);
@@ -71,54 +76,22 @@ public:
     int GetObjectKind() const override;
     int GetDrawType() const override;
     void GetGeometry(ShapeGeometry& out) const override;
-    void Draw(QPainter& painter, bool exportMode) override;
-    int GetLabelAnchor(QPoint* anchor) const override;
-    bool IsNameShown() const override;
-    bool GetValueText(QString* text) const override;
-    bool HasSingleLabel() const override { return !IsAnnulus(); }
-    void DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) override;
-    int GetHandleCount() const override;
-    PointD GetHandlePoint(int i) const override;
-    bool HitTest(POINT p) const override;
     bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
-    bool HitTestLabel(QPoint client, int* which) const override;
-    int HitTestPart(POINT p) const override;
     bool ClampOffset(POINT* offset) const override;
-    void MoveHandle(int i, POINT p, unsigned flags) override;
-    void TrackPoint(POINT p, unsigned flags) override;
-    bool AddPoint(POINT p, unsigned flags) override;
     void ShiftBy(POINT offset) override;
-    void MovePart(POINT offset, int part, unsigned flags) override;
-    Qt::CursorShape GetHandleCursor(int i) const override;
     std::unique_ptr<Shape> CloneShape() const override;
     void Translate(int dx, int dy) override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override;
-    bool GetAreaPair(double* a, double* b) const override;
-    bool GetArea(double* v) const override;
-    bool GetLength(double* v) const override;
-    bool GetSecondLength(double* v) const override;
-    bool GetAngle(double* v) const override;
-    bool GetEndPoint1(PointD* v) const override;
-    bool GetEndPoint2(PointD* v) const override;
-    bool GetCenter(PointD* v) const override;
-    bool GetCenterPair(PointD* a, PointD* b) const override;
-    bool GetRadius(double* v) const override;
-    bool GetRadiusPair(double* a, double* b) const override;
-    bool GetDistance(double* v) const override;
-    bool GetMeanIntensity(double* v) const override;
-    bool GetSecondMeanIntensity(double* v) const override;
-    void CollectResults(MeasureResults& results, bool useCache) override;
-    bool SetCoordinate(int i, POINT edited) override;
-    bool ApplyProperty(const PropertyItem& item) override;
 
     POINT p[3]{};
     POINT q[3]{};
     std::int32_t pointCount = 0;
 
 private:
+    void AdoptRoles();
     Circle();
     // The points the moves and clamps use, in the variant's order.
     int UsedPointCount() const;

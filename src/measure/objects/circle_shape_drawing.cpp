@@ -3,6 +3,7 @@
 // defined, the name label and the ring's two value annotations with their leader lines.
 
 #include "measure/objects/circle_shape.h"
+#include "measure/objects/circle_shape_roles.h"
 
 #include "measure/objects/units.h"
 
@@ -21,14 +22,15 @@ QColor ColorOf(COLORREF c) {
 
 } // namespace
 
-void Circle::Draw(QPainter& painter, bool exportMode) {
-    const double z = ZoomRatio();
+void CircleDrawing::Draw(QPainter& painter, bool exportMode) {
+    Circle& shape = figure();
+    const double z = shape.ZoomRatio();
     auto view = [&](PointD pt) { return QPointF(pt.x * z, pt.y * z); };
-    auto viewInt = [&](POINT pt) { return ImageToView(ToPointD(pt)); };
+    auto viewInt = [&](POINT pt) { return shape.ImageToView(ToPointD(pt)); };
     auto polyline = [&](int from, int n) {
         QPolygon poly;
         for (int k = 0; k < n; ++k)
-            poly << viewInt(Slot(from + k));
+            poly << viewInt(shape.Slot(from + k));
         if (poly.size() >= 2)
             painter.drawPolyline(poly);
     };
@@ -37,13 +39,13 @@ void Circle::Draw(QPainter& painter, bool exportMode) {
     };
     painter.save();
     painter.setPen(CreateZoomedPen());
-    const QBrush fill = fillFlag ? QBrush(ColorOf(brush.lbColor)) : QBrush(Qt::NoBrush);
+    const QBrush fill = shape.fillFlag ? QBrush(ColorOf(shape.brush.lbColor)) : QBrush(Qt::NoBrush);
     painter.setBrush(fill);
     CircleFit a, b;
-    switch (variant_) {
+    switch (shape.variant_) {
     case kCircleArc: {
         ArcSpan span;
-        if (GetArc(&a, &span)) {
+        if (shape.GetArc(&a, &span)) {
             painter.setBrush(Qt::NoBrush);
             QPainterPath path;
             const QRectF box(view({a.centre.x - a.radius, a.centre.y - a.radius}),
@@ -54,52 +56,53 @@ void Circle::Draw(QPainter& painter, bool exportMode) {
             path.arcTo(box, start, -span.theta * 180 / std::numbers::pi);
             painter.drawPath(path);
         } else {
-            polyline(0, std::min(pointCount, 3));
+            polyline(0, std::min(shape.pointCount, 3));
         }
         break;
     }
     case kCircleCentre:
     case kCircleTwoPoints:
     case kCircleThreePoints:
-        if (GetCircle(&a)) {
+        if (shape.GetCircle(&a)) {
             ellipse(a);
-            if (variant_ == kCircleCentre)
-                painter.drawLine(viewInt({2 * p[0].x - p[1].x, 2 * p[0].y - p[1].y}), viewInt(p[1]));
-            else if (variant_ == kCircleTwoPoints)
-                painter.drawLine(viewInt(p[0]), viewInt(p[1]));
+            if (shape.variant_ == kCircleCentre)
+                painter.drawLine(viewInt({2 * shape.p[0].x - shape.p[1].x, 2 * shape.p[0].y - shape.p[1].y}),
+                                 viewInt(shape.p[1]));
+            else if (shape.variant_ == kCircleTwoPoints)
+                painter.drawLine(viewInt(shape.p[0]), viewInt(shape.p[1]));
             else
-                painter.drawLine(view({2 * a.centre.x - p[2].x, 2 * a.centre.y - p[2].y}),
-                                 view(ToPointD(p[2])));
+                painter.drawLine(view({2 * a.centre.x - shape.p[2].x, 2 * a.centre.y - shape.p[2].y}),
+                                 view(ToPointD(shape.p[2])));
         } else {
-            polyline(0, std::min(pointCount, 3));
+            polyline(0, std::min(shape.pointCount, 3));
         }
         break;
     case kTwoCirclesCentre:
-        if (pointCount >= 2 && GetFirstCircle(&a))
+        if (shape.pointCount >= 2 && shape.GetFirstCircle(&a))
             ellipse(a);
-        if (pointCount >= 4 && GetSecondCircle(&b)) {
+        if (shape.pointCount >= 4 && shape.GetSecondCircle(&b)) {
             ellipse(b);
-            if (p[0].x != q[0].x || p[0].y != q[0].y)
-                painter.drawLine(viewInt(p[0]), viewInt(q[0]));
+            if (shape.p[0].x != shape.q[0].x || shape.p[0].y != shape.q[0].y)
+                painter.drawLine(viewInt(shape.p[0]), viewInt(shape.q[0]));
         }
         break;
     case kTwoCirclesThreePoints:
     case kCircleHollowness: {
-        if (pointCount < 3) {
-            polyline(0, pointCount);
+        if (shape.pointCount < 3) {
+            polyline(0, shape.pointCount);
             break;
         }
-        const bool first = GetFirstCircle(&a);
+        const bool first = shape.GetFirstCircle(&a);
         if (first)
             ellipse(a);
         else
             polyline(0, 3);
-        const bool second = pointCount == 6 && GetSecondCircle(&b);
+        const bool second = shape.pointCount == 6 && shape.GetSecondCircle(&b);
         if (second)
             ellipse(b);
         else
-            polyline(3, std::clamp(pointCount - 3, 0, 3));
-        if (variant_ == kTwoCirclesThreePoints && first && second)
+            polyline(3, std::clamp(shape.pointCount - 3, 0, 3));
+        if (shape.variant_ == kTwoCirclesThreePoints && first && second)
             painter.drawLine(view(a.centre), view(b.centre));
         break;
     }
@@ -107,10 +110,10 @@ void Circle::Draw(QPainter& painter, bool exportMode) {
         PointD c;
         double rin = 0, rout = 0;
         bool hasIn = false, hasOut = false;
-        if (!RingGeometry(&c, &rin, &hasIn, &rout, &hasOut))
+        if (!shape.RingGeometry(&c, &rin, &hasIn, &rout, &hasOut))
             break;
         painter.setBrush(Qt::NoBrush);
-        if (fillFlag && hasIn && hasOut) {
+        if (shape.fillFlag && hasIn && hasOut) {
             // The ring alone: the odd-even fill of the two discs.
             QPainterPath ring;
             ring.setFillRule(Qt::OddEvenFill);
@@ -129,81 +132,87 @@ void Circle::Draw(QPainter& painter, bool exportMode) {
     DrawLabel(painter, exportMode);
 }
 
-int Circle::GetLabelAnchor(QPoint* anchor) const {
+int CircleDrawing::GetLabelAnchor(QPoint* anchor) const {
+    const Circle& shape = figure();
     auto place = [&](PointD pt, int code) {
-        *anchor = ImageToView({pt.x + labelOffset.x, pt.y + labelOffset.y});
+        *anchor = shape.ImageToView({pt.x + shape.labelOffset.x, pt.y + shape.labelOffset.y});
         return code;
     };
     CircleFit a, b;
     PointD c;
-    switch (variant_) {
+    switch (shape.variant_) {
     case kCircleTwoPoints:
-        return place({double((p[0].x + p[1].x) / 2), double((p[0].y + p[1].y) / 2)}, 6);
+        return place({double((shape.p[0].x + shape.p[1].x) / 2), double((shape.p[0].y + shape.p[1].y) / 2)},
+                     6);
     case kCircleThreePoints:
-        if (GetCircle(&a))
+        if (shape.GetCircle(&a))
             return place(a.centre, 6);
-        return place({double((p[0].x + p[1].x + p[2].x) / 3), double((p[0].y + p[1].y + p[2].y) / 3)}, 6);
+        return place({double((shape.p[0].x + shape.p[1].x + shape.p[2].x) / 3),
+                      double((shape.p[0].y + shape.p[1].y + shape.p[2].y) / 3)},
+                     6);
     case kAnnulusCentre:
-        return place(ToPointD(p[0]), 3);
+        return place(ToPointD(shape.p[0]), 3);
     case kAnnulusThreePoints:
-        if (GetAnnulusCenter(&c))
+        if (shape.GetAnnulusCenter(&c))
             return place(c, 3);
         return place({0, 0}, 3);
     case kTwoCirclesCentre:
     case kTwoCirclesThreePoints:
-        if (GetBothCircles(&a, &b))
+        if (shape.GetBothCircles(&a, &b))
             return place(
                 {std::trunc((a.centre.x + b.centre.x) / 2), std::trunc((a.centre.y + b.centre.y) / 2)}, 9);
         return place({0, 0}, 9);
     default:
-        return place(ToPointD(p[0]), 6);
+        return place(ToPointD(shape.p[0]), 6);
     }
 }
 
-bool Circle::IsNameShown() const {
-    if (!Shape::IsNameShown() || labelType == 0)
+bool CircleDrawing::IsNameShown() const {
+    const Circle& shape = figure();
+    if (!ShapeDrawing::IsNameShown() || shape.labelType == 0)
         return false;
-    if (variant_ == kCircleThreePoints)
-        return pointCount == 3;
-    if (variant_ == kTwoCirclesCentre)
-        return pointCount == 4;
-    if (variant_ == kTwoCirclesThreePoints || variant_ == kCircleHollowness)
-        return pointCount == 6;
+    if (shape.variant_ == kCircleThreePoints)
+        return shape.pointCount == 3;
+    if (shape.variant_ == kTwoCirclesCentre)
+        return shape.pointCount == 4;
+    if (shape.variant_ == kTwoCirclesThreePoints || shape.variant_ == kCircleHollowness)
+        return shape.pointCount == 6;
     return true;
 }
 
-bool Circle::GetValueText(QString* text) const {
+bool CircleDrawing::GetValueText(QString* text) const {
+    const Circle& shape = figure();
     text->clear();
-    const bool calibrated = IsCalibrated();
+    const bool calibrated = shape.IsCalibrated();
     auto length = [&](bool ok) {
         if (ok)
             AppendLengthUnitText(*text, calibrated);
         return ok;
     };
-    if (IsAnnulus())
+    if (shape.IsAnnulus())
         return false;
-    if (variant_ == kCircleHollowness) {
-        if (!FormatHollowness(text))
+    if (shape.variant_ == kCircleHollowness) {
+        if (!shape.Values().FormatHollowness(text))
             return false;
         if (Options().drawSizeUnit)
             *text += QLatin1Char('%');
         return true;
     }
-    if (IsTwoCircles()) {
-        if (labelType == 23)
-            return const_cast<Circle*>(this)->FormatMeanIntensity(text, true);
-        return length(FormatDistance(text));
+    if (shape.IsTwoCircles()) {
+        if (shape.labelType == 23)
+            return const_cast<Circle&>(figure()).Values().FormatMeanIntensity(text, true);
+        return length(shape.Values().FormatDistance(text));
     }
-    if (variant_ == kCircleArc) {
-        switch (labelType) {
+    if (shape.variant_ == kCircleArc) {
+        switch (shape.labelType) {
         case 2:
-            return length(FormatLength(text));
+            return length(shape.Values().FormatLength(text));
         case 6:
-            return length(FormatRadius(text));
+            return length(shape.Values().FormatRadius(text));
         case 7:
-            return length(FormatDiameter(text));
+            return length(shape.Values().FormatDiameter(text));
         case 8:
-            if (!FormatAngle(text))
+            if (!shape.Values().FormatAngle(text))
                 return false;
             AppendAngleUnitText(*text);
             return true;
@@ -211,28 +220,28 @@ bool Circle::GetValueText(QString* text) const {
             return false;
         }
     }
-    switch (labelType) {
+    switch (shape.labelType) {
     case 3:
-        return length(FormatLength(text));
+        return length(shape.Values().FormatLength(text));
     case 6:
-        return length(FormatRadius(text));
+        return length(shape.Values().FormatRadius(text));
     case 7:
-        return length(FormatDiameter(text));
+        return length(shape.Values().FormatDiameter(text));
     case 14: {
-        if (!FormatArea(text))
+        if (!shape.Values().FormatArea(text))
             return false;
         AppendAreaUnitText(*text, calibrated);
         QString perimeter;
-        if (FormatLength(&perimeter)) {
+        if (shape.Values().FormatLength(&perimeter)) {
             AppendLengthUnitText(perimeter, calibrated);
             *text += QStringLiteral("; ") + perimeter;
         }
         return true;
     }
     case 23:
-        return const_cast<Circle*>(this)->FormatMeanIntensity(text, true);
+        return const_cast<Circle&>(figure()).Values().FormatMeanIntensity(text, true);
     default:
-        if (!FormatArea(text))
+        if (!shape.Values().FormatArea(text))
             return false;
         AppendAreaUnitText(*text, calibrated);
         return true;
@@ -273,19 +282,20 @@ QString AnnotationText(int labelType, double r, double s, bool calibrated) {
 
 } // namespace
 
-void Circle::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) {
-    if (!IsAnnulus() || labelType == 0)
+void CircleDrawing::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) {
+    Circle& shape = figure();
+    if (!shape.IsAnnulus() || shape.labelType == 0)
         return;
     PointD c;
     double radii[2] = {0, 0};
     bool has[2] = {false, false};
-    if (!RingGeometry(&c, &radii[0], &has[0], &radii[1], &has[1]))
+    if (!shape.RingGeometry(&c, &radii[0], &has[0], &radii[1], &has[1]))
         return;
-    const POINT radiusPoint[2] = {variant_ == kAnnulusCentre ? p[1] : p[0],
-                                  variant_ == kAnnulusCentre ? p[2] : q[0]};
+    const POINT radiusPoint[2] = {shape.variant_ == kAnnulusCentre ? shape.p[1] : shape.p[0],
+                                  shape.variant_ == kAnnulusCentre ? shape.p[2] : shape.q[0]};
     const int codes[2] = {6, 3};
-    const ViewMapping m = Mapping();
-    const double s = GetUnitScale();
+    const ViewMapping m = shape.Mapping();
+    const double s = shape.GetUnitScale();
     painter.save();
     painter.setFont(LabelFont());
     for (int k = 0; k < 2; ++k) {
@@ -294,17 +304,18 @@ void Circle::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode
         const PointD rp = ToPointD(radiusPoint[k]);
         if (!layoutOnly) {
             painter.setPen(QPen(ColorOf(Options().labelColor), 0));
-            const PointD from = labelType == 6 ? c : PointD{2 * c.x - rp.x, 2 * c.y - rp.y};
-            painter.drawLine(ImageToView(from), ImageToView(rp));
+            const PointD from = shape.labelType == 6 ? c : PointD{2 * c.x - rp.x, 2 * c.y - rp.y};
+            painter.drawLine(shape.ImageToView(from), shape.ImageToView(rp));
         }
-        const QString text = AnnotationText(labelType, radii[k], s, IsCalibrated());
+        const QString text = AnnotationText(shape.labelType, radii[k], s, shape.IsCalibrated());
         const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
         if (text.isEmpty() || size.width() < 1)
             continue;
-        const QPoint anchor = ImageToView({c.x + valueLabelOffset[k].x, c.y + valueLabelOffset[k].y});
+        const QPoint anchor =
+            shape.ImageToView({c.x + shape.valueLabelOffset[k].x, c.y + shape.valueLabelOffset[k].y});
         const QRect box = PlaceLabel(anchor, codes[k], size);
         if (layoutOnly)
-            valueLabelRect[k] = box.translated(m.originX, m.originY);
+            shape.valueLabelRect[k] = box.translated(m.originX, m.originY);
         else
             DrawLabelBox(painter, box, codes[k], text, exportMode);
     }

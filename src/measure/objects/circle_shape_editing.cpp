@@ -2,6 +2,7 @@
 // centre handles, moves of the whole object or one of its circles, and the hit tests.
 
 #include "measure/objects/circle_shape.h"
+#include "measure/objects/circle_shape_roles.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,153 +25,158 @@ bool Same(POINT a, POINT b) {
 
 } // namespace
 
-void Circle::TrackPoint(POINT pt, unsigned flags) {
+void CircleEditing::TrackPoint(POINT pt, unsigned flags) {
+    Circle& shape = figure();
     POINT* target = nullptr;
-    const int c = pointCount;
+    const int c = shape.pointCount;
     const bool shift = flags & 4, control = flags & 8;
-    if (variant_ == kCircleCentre || variant_ == kCircleTwoPoints) {
+    if (shape.variant_ == kCircleCentre || shape.variant_ == kCircleTwoPoints) {
         if (control)
-            pt.y = p[0].y;
+            pt.y = shape.p[0].y;
         else if (shift)
-            pt.x = p[0].x;
-        if (Same(p[1], pt) && !(flags & kMoveFlagEndDrag))
+            pt.x = shape.p[0].x;
+        if (Same(shape.p[1], pt) && !(flags & kMoveFlagEndDrag))
             return;
-        target = &p[1];
-    } else if (variant_ == kTwoCirclesCentre) {
+        target = &shape.p[1];
+    } else if (shape.variant_ == kTwoCirclesCentre) {
         if (c == 2) {
-            pt = AxisSnap(p[0], pt, flags);
-            target = &p[1];
+            pt = AxisSnap(shape.p[0], pt, flags);
+            target = &shape.p[1];
         } else if (c == 3) {
-            target = &q[0];
+            target = &shape.q[0];
         } else if (c == 4) {
-            pt = AxisSnap(q[0], pt, flags);
-            target = &q[1];
+            pt = AxisSnap(shape.q[0], pt, flags);
+            target = &shape.q[1];
         }
     } else if (c == 2) {
-        pt = AxisSnap(p[0], pt, flags);
-        target = &p[1];
+        pt = AxisSnap(shape.p[0], pt, flags);
+        target = &shape.p[1];
     } else if (c == 3) {
         if (shift)
-            pt = ProjectOntoPerpendicular(p[0], p[1], pt);
-        else if (control && variant_ == kAnnulusCentre)
-            pt = ProjectOntoLine(p[0], p[1], pt);
-        target = &p[2];
+            pt = ProjectOntoPerpendicular(shape.p[0], shape.p[1], pt);
+        else if (control && shape.variant_ == kAnnulusCentre)
+            pt = ProjectOntoLine(shape.p[0], shape.p[1], pt);
+        target = &shape.p[2];
     } else if (c == 4) {
-        target = &q[0];
+        target = &shape.q[0];
     } else if (c == 5) {
-        pt = AxisSnap(q[0], pt, flags);
-        target = &q[1];
+        pt = AxisSnap(shape.q[0], pt, flags);
+        target = &shape.q[1];
     } else if (c == 6) {
         if (shift)
-            pt = ProjectOntoPerpendicular(q[0], q[1], pt);
-        target = &q[2];
+            pt = ProjectOntoPerpendicular(shape.q[0], shape.q[1], pt);
+        target = &shape.q[2];
     }
     if (!target || Same(*target, pt))
         return;
-    Invalidate();
+    shape.Invalidate();
     *target = pt;
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
-bool Circle::AddPoint(POINT pt, unsigned flags) {
-    const int c = pointCount;
-    if (variant_ == kCircleCentre || variant_ == kCircleTwoPoints)
+bool CircleEditing::AddPoint(POINT pt, unsigned flags) {
+    Circle& shape = figure();
+    const int c = shape.pointCount;
+    if (shape.variant_ == kCircleCentre || shape.variant_ == kCircleTwoPoints)
         return false;
     // The click lands where the floating point would be snapped.
     TrackPoint(pt, flags | kMoveFlagEndDrag);
     auto take = [&](POINT& a, POINT& b, int count) {
         b = a;
-        pointCount = count;
+        shape.pointCount = count;
         return true;
     };
-    if (variant_ == kTwoCirclesCentre) {
+    if (shape.variant_ == kTwoCirclesCentre) {
         if (c == 2)
-            return take(p[1], q[0], 3);
+            return take(shape.p[1], shape.q[0], 3);
         if (c == 3)
-            return take(q[0], q[1], 4);
+            return take(shape.q[0], shape.q[1], 4);
         return false;
     }
-    if (variant_ == kTwoCirclesThreePoints || variant_ == kCircleHollowness) {
+    if (shape.variant_ == kTwoCirclesThreePoints || shape.variant_ == kCircleHollowness) {
         if (c == 2)
-            return take(p[1], p[2], 3);
+            return take(shape.p[1], shape.p[2], 3);
         if (c == 3)
-            return take(p[2], q[0], 4);
+            return take(shape.p[2], shape.q[0], 4);
         if (c == 4)
-            return take(q[0], q[1], 5);
+            return take(shape.q[0], shape.q[1], 5);
         if (c == 5)
-            return take(q[1], q[2], 6);
+            return take(shape.q[1], shape.q[2], 6);
         return false;
     }
     if (c == 2)
-        return take(p[1], p[2], 3);
-    if (c == 3 && variant_ == kAnnulusThreePoints)
-        return take(p[2], q[0], 4);
+        return take(shape.p[1], shape.p[2], 3);
+    if (c == 3 && shape.variant_ == kAnnulusThreePoints)
+        return take(shape.p[2], shape.q[0], 4);
     return false;
 }
 
 // ---- handles ----
 
-int Circle::GetHandleCount() const {
+int CircleEditing::GetHandleCount() const {
+    const Circle& shape = figure();
     CircleFit a, b;
-    switch (variant_) {
+    switch (shape.variant_) {
     case kCircleCentre:
         return 2;
     case kCircleTwoPoints:
         return 3;
     case kCircleThreePoints:
-        return GetCircle(&a) ? 4 : pointCount;
+        return shape.GetCircle(&a) ? 4 : shape.pointCount;
     case kTwoCirclesCentre:
-        return std::min(pointCount, 4);
+        return std::min(shape.pointCount, 4);
     case kTwoCirclesThreePoints:
     case kCircleHollowness: {
-        const int first = GetFirstCircle(&a) ? 4 : std::min(pointCount, 3);
-        const int second = GetSecondCircle(&b) ? 4 : std::max(pointCount - 3, 0);
+        const int first = shape.GetFirstCircle(&a) ? 4 : std::min(shape.pointCount, 3);
+        const int second = shape.GetSecondCircle(&b) ? 4 : std::max(shape.pointCount - 3, 0);
         return first + second;
     }
     case kAnnulusThreePoints: {
         CircleFit f;
-        const bool circle = pointCount >= 3 && CircleFromThreePoints(p[0], p[1], p[2], &f);
-        return pointCount + (circle ? 1 : 0);
+        const bool circle =
+            shape.pointCount >= 3 && CircleFromThreePoints(shape.p[0], shape.p[1], shape.p[2], &f);
+        return shape.pointCount + (circle ? 1 : 0);
     }
     default:
-        return pointCount;
+        return shape.pointCount;
     }
 }
 
-PointD Circle::GetHandlePoint(int i) const {
+PointD CircleEditing::GetHandlePoint(int i) const {
+    const Circle& shape = figure();
     CircleFit a, b;
     const PointD none{-1, -1};
-    switch (variant_) {
+    switch (shape.variant_) {
     case kCircleCentre:
     case kCircleArc:
     case kAnnulusCentre:
-        return i >= 1 && i <= 3 ? ToPointD(p[i - 1]) : none;
+        return i >= 1 && i <= 3 ? ToPointD(shape.p[i - 1]) : none;
     case kCircleTwoPoints:
-        if (i == 3 && GetCircle(&a))
+        if (i == 3 && shape.GetCircle(&a))
             return a.centre;
-        return i >= 1 && i <= 2 ? ToPointD(p[i - 1]) : none;
+        return i >= 1 && i <= 2 ? ToPointD(shape.p[i - 1]) : none;
     case kCircleThreePoints:
-        if (i == 4 && GetCircle(&a))
+        if (i == 4 && shape.GetCircle(&a))
             return a.centre;
-        return i >= 1 && i <= 3 ? ToPointD(p[i - 1]) : none;
+        return i >= 1 && i <= 3 ? ToPointD(shape.p[i - 1]) : none;
     case kTwoCirclesCentre:
-        return i >= 1 && i <= 4 ? ToPointD(Slot(i - 1)) : none;
+        return i >= 1 && i <= 4 ? ToPointD(shape.Slot(i - 1)) : none;
     case kAnnulusThreePoints: {
         PointD c;
-        if (i == 5 && GetAnnulusCenter(&c))
+        if (i == 5 && shape.GetAnnulusCenter(&c))
             return c;
-        return i >= 1 && i <= 4 ? ToPointD(Slot(i - 1)) : none;
+        return i >= 1 && i <= 4 ? ToPointD(shape.Slot(i - 1)) : none;
     }
     default: {
-        const bool first = GetFirstCircle(&a);
+        const bool first = shape.GetFirstCircle(&a);
         if (first && i == 4)
             return a.centre;
         const int qStart = first ? 5 : 4; // handle of Q1
         if (i >= 1 && i <= 3)
-            return ToPointD(p[i - 1]);
+            return ToPointD(shape.p[i - 1]);
         if (i >= qStart && i < qStart + 3)
-            return ToPointD(q[i - qStart]);
-        if (i == qStart + 3 && GetSecondCircle(&b))
+            return ToPointD(shape.q[i - qStart]);
+        if (i == qStart + 3 && shape.GetSecondCircle(&b))
             return b.centre;
         return none;
     }
@@ -205,44 +211,46 @@ int HandleRole(std::int32_t variant, int i, bool firstCircle) {
 
 } // namespace
 
-Qt::CursorShape Circle::GetHandleCursor(int i) const {
+Qt::CursorShape CircleEditing::GetHandleCursor(int i) const {
     CircleFit a;
-    return HandleRole(variant_, i, GetFirstCircle(&a)) != 0 ? Qt::SizeAllCursor : Qt::ArrowCursor;
+    return HandleRole(figure().variant_, i, figure().GetFirstCircle(&a)) != 0 ? Qt::SizeAllCursor
+                                                                              : Qt::ArrowCursor;
 }
 
-void Circle::MoveHandle(int i, POINT pt, unsigned flags) {
+void CircleEditing::MoveHandle(int i, POINT pt, unsigned flags) {
+    Circle& shape = figure();
     CircleFit a;
-    const int role = HandleRole(variant_, i, GetFirstCircle(&a));
+    const int role = HandleRole(shape.variant_, i, shape.GetFirstCircle(&a));
     if (role != 0) {
         const PointD centre = GetHandlePoint(i);
         if (centre.x == -1 && centre.y == -1)
             return;
         // A centre handle whose circle does not exist names nothing.
-        if ((role == 3 && !GetSecondCircle(&a)) ||
-            (role == 2 && !GetFirstCircle(&a) && variant_ != kTwoCirclesCentre))
+        if ((role == 3 && !shape.GetSecondCircle(&a)) ||
+            (role == 2 && !shape.GetFirstCircle(&a) && shape.variant_ != kTwoCirclesCentre))
             return;
         const POINT offset{LONG(std::trunc(pt.x - centre.x + 0.5)), LONG(std::trunc(pt.y - centre.y + 0.5))};
         if (role == 1)
             Move(offset, flags);
         else
-            MoveCircleOf(role - 2, offset, flags);
+            shape.MoveCircleOf(role - 2, offset, flags);
         return;
     }
-    pt = ClampPointInto(LayerImageRect(), pt);
+    pt = ClampPointInto(shape.LayerImageRect(), pt);
     int slot = i - 1;
-    if (variant_ == kTwoCirclesThreePoints || variant_ == kCircleHollowness) {
-        const int qStart = GetFirstCircle(&a) ? 5 : 4;
+    if (shape.variant_ == kTwoCirclesThreePoints || shape.variant_ == kCircleHollowness) {
+        const int qStart = shape.GetFirstCircle(&a) ? 5 : 4;
         slot = i <= 3 ? i - 1 : 3 + (i - qStart);
     }
     if (slot < 0 || slot > 5)
         return;
-    POINT& target = Slot(slot);
+    POINT& target = shape.Slot(slot);
     if (Same(target, pt))
         return;
-    Invalidate();
+    shape.Invalidate();
     target = pt;
-    NotifyChanged(RefreshesRowOnly(flags));
-    Invalidate();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
 }
 
 // ---- moves ----
@@ -304,30 +312,31 @@ void Circle::MoveCircleOf(int part, POINT offset, unsigned flags) {
     NotifyChanged(RefreshesRowOnly(flags));
 }
 
-void Circle::MovePart(POINT offset, int part, unsigned flags) {
-    if (!IsTwoCircles() || (part != 0 && part != 1) || (offset.x == 0 && offset.y == 0))
+void CircleEditing::MovePart(POINT offset, int part, unsigned flags) {
+    Circle& shape = figure();
+    if (!shape.IsTwoCircles() || (part != 0 && part != 1) || (offset.x == 0 && offset.y == 0))
         return;
     int first = 0, count = 0;
-    PartSlots(part, &first, &count);
+    shape.PartSlots(part, &first, &count);
     if (count == 0)
         return;
-    const RECT img = LayerImageRect();
+    const RECT img = shape.LayerImageRect();
     bool outside = false;
-    for (int k = 0; k < UsedPointCount(); ++k)
-        outside = outside || !ContainsInclusive(img, Slot(k));
+    for (int k = 0; k < shape.UsedPointCount(); ++k)
+        outside = outside || !ContainsInclusive(img, shape.Slot(k));
     std::vector<POINT> pts;
     for (int k = 0; k < count; ++k)
-        pts.push_back(Slot(first + k));
+        pts.push_back(shape.Slot(first + k));
     if (!outside && !ClampMoveInto(img, pts.data(), pts.size(), &offset))
         return;
-    Invalidate();
+    shape.Invalidate();
     for (int k = 0; k < count; ++k) {
-        POINT& pt = Slot(first + k);
+        POINT& pt = shape.Slot(first + k);
         pt.x += offset.x;
         pt.y += offset.y;
     }
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
 // ---- hit tests ----
@@ -343,7 +352,7 @@ bool Circle::CircleHit(const CircleFit& c, POINT pt) const {
 
 bool Circle::PolylineHit(const std::vector<POINT>& pts, POINT pt) const {
     for (std::size_t i = 0; i + 1 < pts.size(); ++i)
-        if (SegmentHit(ToPointD(pts[i]), ToPointD(pts[i + 1]), pt))
+        if (Editing().SegmentHit(ToPointD(pts[i]), ToPointD(pts[i + 1]), pt))
             return true;
     return false;
 }
@@ -357,29 +366,29 @@ bool Circle::RingGeometry(PointD* centre, double* inner, bool* hasInner, double*
     return true;
 }
 
-bool Circle::HitTest(POINT pt) const {
-    if (!ContainsInclusive(LayerImageRect(), pt))
+bool CircleEditing::HitTest(POINT pt) const {
+    if (!ContainsInclusive(figure().LayerImageRect(), pt))
         return false;
     CircleFit a, b;
     auto placed = [this](int from, int n) {
         std::vector<POINT> v;
         for (int k = 0; k < n; ++k)
-            v.push_back(Slot(from + k));
+            v.push_back(figure().Slot(from + k));
         return v;
     };
-    switch (variant_) {
+    switch (figure().variant_) {
     case kCircleCentre:
     case kCircleTwoPoints:
     case kCircleThreePoints:
-        if (GetCircle(&a))
-            return CircleHit(a, pt);
-        return PolylineHit(placed(0, std::min(pointCount, 3)), pt);
+        if (figure().GetCircle(&a))
+            return figure().CircleHit(a, pt);
+        return figure().PolylineHit(placed(0, std::min(figure().pointCount, 3)), pt);
     case kCircleArc: {
         ArcSpan span;
-        if (!GetArc(&a, &span))
-            return PolylineHit(placed(0, std::min(pointCount, 3)), pt);
-        const double tolerance =
-            std::max(MulDiv(4, Options().dpiX, 96) / ZoomRatio(), double(pen.lopnWidth.x / 2));
+        if (!figure().GetArc(&a, &span))
+            return figure().PolylineHit(placed(0, std::min(figure().pointCount, 3)), pt);
+        const double tolerance = std::max(MulDiv(4, Options().dpiX, 96) / figure().ZoomRatio(),
+                                          double(figure().pen.lopnWidth.x / 2));
         const double d = std::hypot(pt.x - a.centre.x, pt.y - a.centre.y);
         if (std::fabs(d - a.radius) >= tolerance)
             return false;
@@ -393,26 +402,28 @@ bool Circle::HitTest(POINT pt) const {
         PointD c;
         double rin = 0, rout = 0;
         bool hasIn = false, hasOut = false;
-        if (!RingGeometry(&c, &rin, &hasIn, &rout, &hasOut) || !hasIn)
+        if (!figure().RingGeometry(&c, &rin, &hasIn, &rout, &hasOut) || !hasIn)
             return false;
         const double d = std::hypot(pt.x - c.x, pt.y - c.y);
-        if (hasOut && fillFlag)
+        if (hasOut && figure().fillFlag)
             return d >= std::min(rin, rout) && d <= std::max(rin, rout);
-        const double tolerance =
-            std::max(MulDiv(4, Options().dpiX, 96) / ZoomRatio(), double(pen.lopnWidth.x / 2));
+        const double tolerance = std::max(MulDiv(4, Options().dpiX, 96) / figure().ZoomRatio(),
+                                          double(figure().pen.lopnWidth.x / 2));
         return (hasOut && std::fabs(d - rout) < tolerance) || std::fabs(d - rin) < tolerance;
     }
     case kTwoCirclesCentre: {
-        const bool first = GetFirstCircle(&a), second = GetSecondCircle(&b);
-        if ((first && CircleHit(a, pt)) || (second && CircleHit(b, pt)))
+        const bool first = figure().GetFirstCircle(&a), second = figure().GetSecondCircle(&b);
+        if ((first && figure().CircleHit(a, pt)) || (second && figure().CircleHit(b, pt)))
             return true;
-        return first && second && SegmentHit(ToPointD(p[0]), ToPointD(q[0]), pt);
+        return first && second && SegmentHit(ToPointD(figure().p[0]), ToPointD(figure().q[0]), pt);
     }
     default: {
-        const bool first = GetFirstCircle(&a), second = GetSecondCircle(&b);
-        if (first ? CircleHit(a, pt) : PolylineHit(placed(0, std::min(pointCount, 3)), pt))
+        const bool first = figure().GetFirstCircle(&a), second = figure().GetSecondCircle(&b);
+        if (first ? figure().CircleHit(a, pt)
+                  : figure().PolylineHit(placed(0, std::min(figure().pointCount, 3)), pt))
             return true;
-        if (second ? CircleHit(b, pt) : PolylineHit(placed(3, std::clamp(pointCount - 3, 0, 3)), pt))
+        if (second ? figure().CircleHit(b, pt)
+                   : figure().PolylineHit(placed(3, std::clamp(figure().pointCount - 3, 0, 3)), pt))
             return true;
         return first && second && SegmentHit(a.centre, b.centre, pt);
     }
@@ -424,24 +435,26 @@ bool Circle::GetHitExtent(RECT*) const {
     return false;
 }
 
-int Circle::HitTestPart(POINT pt) const {
-    if (!IsTwoCircles())
+int CircleEditing::HitTestPart(POINT pt) const {
+    if (!figure().IsTwoCircles())
         return -1;
     CircleFit a, b;
     int first = 0, count = 0;
     auto pointsOf = [this](int from, int n) {
         std::vector<POINT> v;
         for (int k = 0; k < n; ++k)
-            v.push_back(Slot(from + k));
+            v.push_back(figure().Slot(from + k));
         return v;
     };
-    PartSlots(0, &first, &count);
-    if (GetFirstCircle(&a) ? CircleHit(a, pt)
-                           : (variant_ != kTwoCirclesCentre && PolylineHit(pointsOf(first, count), pt)))
+    figure().PartSlots(0, &first, &count);
+    if (figure().GetFirstCircle(&a)
+            ? figure().CircleHit(a, pt)
+            : (figure().variant_ != kTwoCirclesCentre && figure().PolylineHit(pointsOf(first, count), pt)))
         return 0;
-    PartSlots(1, &first, &count);
-    if (GetSecondCircle(&b) ? CircleHit(b, pt)
-                            : (variant_ != kTwoCirclesCentre && PolylineHit(pointsOf(first, count), pt)))
+    figure().PartSlots(1, &first, &count);
+    if (figure().GetSecondCircle(&b)
+            ? figure().CircleHit(b, pt)
+            : (figure().variant_ != kTwoCirclesCentre && figure().PolylineHit(pointsOf(first, count), pt)))
         return 1;
     return -1;
 }
@@ -471,12 +484,12 @@ bool Circle::IsInRect(RECT r) const {
     return std::all_of(used.begin(), used.end(), [&](POINT pt) { return ContainsInclusive(n, pt); });
 }
 
-bool Circle::HitTestLabel(QPoint client, int* which) const {
+bool CircleEditing::HitTestLabel(QPoint client, int* which) const {
     int hit = 0;
-    if (!Shape::HitTestLabel(client, &hit))
+    if (!ShapeEditing::HitTestLabel(client, &hit))
         return false;
     // A ring whose names are off is found by its value annotations alone.
-    if (hit == 0 && IsAnnulus() && !Options().labelName)
+    if (hit == 0 && figure().IsAnnulus() && !Options().labelName)
         return false;
     if (which)
         *which = hit;

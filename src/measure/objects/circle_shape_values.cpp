@@ -2,6 +2,7 @@
 // items and points it reports to the result panes, typed coordinates and the property pane's edits.
 
 #include "measure/objects/circle_shape.h"
+#include "measure/objects/circle_shape_roles.h"
 
 #include "measure/objects/mean_intensity.h"
 #include "sdk/lngx/lngx.h"
@@ -23,70 +24,74 @@ QString Numbered(const char* key, int n) {
 
 } // namespace
 
-bool Circle::GetAreaPair(double* a, double* b) const {
+bool CircleValues::GetAreaPair(double* a, double* b) const {
+    const Circle& shape = figure();
     CircleFit c1, c2;
-    if (!IsTwoCircles() || !GetBothCircles(&c1, &c2))
+    if (!shape.IsTwoCircles() || !shape.GetBothCircles(&c1, &c2))
         return false;
-    const double s = GetUnitScale();
+    const double s = shape.GetUnitScale();
     *a = kPi * c1.radius * c1.radius / (s * s);
     *b = kPi * c2.radius * c2.radius / (s * s);
     return true;
 }
 
-bool Circle::GetArea(double* v) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetArea(double* v) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     CircleFit c;
-    if (variant_ <= kCircleThreePoints && GetCircle(&c)) {
+    if (shape.variant_ <= kCircleThreePoints && shape.GetCircle(&c)) {
         *v = kPi * c.radius * c.radius / (s * s);
         return true;
     }
     double rin = 0, rout = 0;
-    if (IsAnnulus() && GetInnerRadius(&rin) && GetOuterRadius(&rout)) {
+    if (shape.IsAnnulus() && shape.GetInnerRadius(&rin) && shape.GetOuterRadius(&rout)) {
         *v = kPi * std::fabs(rin * rin - rout * rout) / (s * s);
         return true;
     }
-    if (IsTwoCircles() && GetFirstCircle(&c)) {
+    if (shape.IsTwoCircles() && shape.GetFirstCircle(&c)) {
         *v = kPi * c.radius * c.radius / (s * s);
         return true;
     }
     return false;
 }
 
-bool Circle::GetLength(double* v) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetLength(double* v) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     CircleFit c;
     ArcSpan span;
-    if (variant_ == kCircleArc) {
-        if (!GetArc(&c, &span))
+    if (shape.variant_ == kCircleArc) {
+        if (!shape.GetArc(&c, &span))
             return false;
         *v = c.radius * span.theta / s;
         return true;
     }
-    if (variant_ <= kCircleThreePoints && GetCircle(&c)) {
+    if (shape.variant_ <= kCircleThreePoints && shape.GetCircle(&c)) {
         *v = 2 * kPi * c.radius / s;
         return true;
     }
     double r = 0;
-    if (IsAnnulus() && GetInnerRadius(&r)) {
+    if (shape.IsAnnulus() && shape.GetInnerRadius(&r)) {
         *v = 2 * kPi * r / s;
         return true;
     }
-    if (IsTwoCircles() && GetFirstCircle(&c)) {
+    if (shape.IsTwoCircles() && shape.GetFirstCircle(&c)) {
         *v = 2 * kPi * c.radius / s;
         return true;
     }
     return false;
 }
 
-bool Circle::GetSecondLength(double* v) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetSecondLength(double* v) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     double r = 0;
     CircleFit c;
-    if (IsAnnulus() && GetOuterRadius(&r)) {
+    if (shape.IsAnnulus() && shape.GetOuterRadius(&r)) {
         *v = 2 * kPi * r / s;
         return true;
     }
-    if (IsTwoCircles() && GetSecondCircle(&c)) {
+    if (shape.IsTwoCircles() && shape.GetSecondCircle(&c)) {
         *v = 2 * kPi * c.radius / s;
         return true;
     }
@@ -103,28 +108,29 @@ double CentreLineDirection(PointD c1, PointD c2) {
 
 } // namespace
 
-bool Circle::GetAngle(double* v) const {
+bool CircleValues::GetAngle(double* v) const {
+    const Circle& shape = figure();
     CircleFit c, c1, c2;
     ArcSpan span;
-    if (variant_ == kCircleArc) {
-        if (!GetArc(&c, &span))
+    if (shape.variant_ == kCircleArc) {
+        if (!shape.GetArc(&c, &span))
             return false;
         *v = span.theta;
         return true;
     }
-    if (variant_ == kTwoCirclesCentre) {
-        if (pointCount < 4)
+    if (shape.variant_ == kTwoCirclesCentre) {
+        if (shape.pointCount < 4)
             return false;
-        if (p[0].y == q[0].y)
+        if (shape.p[0].y == shape.q[0].y)
             *v = 0;
-        else if (p[0].x == q[0].x)
+        else if (shape.p[0].x == shape.q[0].x)
             *v = kPi / 2;
         else
-            *v = CentreLineDirection(ToPointD(p[0]), ToPointD(q[0]));
+            *v = CentreLineDirection(ToPointD(shape.p[0]), ToPointD(shape.q[0]));
         return true;
     }
-    if (variant_ == kTwoCirclesThreePoints) {
-        if (pointCount != 6 || !GetBothCircles(&c1, &c2))
+    if (shape.variant_ == kTwoCirclesThreePoints) {
+        if (shape.pointCount != 6 || !shape.GetBothCircles(&c1, &c2))
             return false;
         if (c1.centre.x == c2.centre.x)
             *v = kPi / 2;
@@ -137,100 +143,106 @@ bool Circle::GetAngle(double* v) const {
     return false;
 }
 
-bool Circle::GetEndPoint1(PointD* v) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetEndPoint1(PointD* v) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     CircleFit c;
     ArcSpan span;
-    if (variant_ == kCircleArc && GetArc(&c, &span)) {
-        const POINT e = span.startIsFirst ? p[0] : p[2];
+    if (shape.variant_ == kCircleArc && shape.GetArc(&c, &span)) {
+        const POINT e = span.startIsFirst ? shape.p[0] : shape.p[2];
         *v = {e.x / s, e.y / s};
         return true;
     }
-    if (variant_ == kTwoCirclesCentre && pointCount >= 2) {
-        *v = {p[0].x / s, p[0].y / s};
+    if (shape.variant_ == kTwoCirclesCentre && shape.pointCount >= 2) {
+        *v = {shape.p[0].x / s, shape.p[0].y / s};
         return true;
     }
-    if (variant_ == kTwoCirclesThreePoints && pointCount >= 3 && GetFirstCircle(&c)) {
+    if (shape.variant_ == kTwoCirclesThreePoints && shape.pointCount >= 3 && shape.GetFirstCircle(&c)) {
         *v = {c.centre.x / s, c.centre.y / s};
         return true;
     }
     return false;
 }
 
-bool Circle::GetEndPoint2(PointD* v) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetEndPoint2(PointD* v) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     CircleFit c;
     ArcSpan span;
-    if (variant_ == kCircleArc && GetArc(&c, &span)) {
-        const POINT e = span.startIsFirst ? p[2] : p[0];
+    if (shape.variant_ == kCircleArc && shape.GetArc(&c, &span)) {
+        const POINT e = span.startIsFirst ? shape.p[2] : shape.p[0];
         *v = {e.x / s, e.y / s};
         return true;
     }
-    if (variant_ == kTwoCirclesCentre && pointCount >= 4) {
-        *v = {q[0].x / s, q[0].y / s};
+    if (shape.variant_ == kTwoCirclesCentre && shape.pointCount >= 4) {
+        *v = {shape.q[0].x / s, shape.q[0].y / s};
         return true;
     }
-    if (variant_ == kTwoCirclesThreePoints && pointCount >= 6 && GetSecondCircle(&c)) {
+    if (shape.variant_ == kTwoCirclesThreePoints && shape.pointCount >= 6 && shape.GetSecondCircle(&c)) {
         *v = {c.centre.x / s, c.centre.y / s};
         return true;
     }
     return false;
 }
 
-bool Circle::GetCenter(PointD* v) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetCenter(PointD* v) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     CircleFit c;
     PointD centre;
-    if (variant_ <= kCircleArc && GetCircle(&c)) {
+    if (shape.variant_ <= kCircleArc && shape.GetCircle(&c)) {
         *v = {c.centre.x / s, c.centre.y / s};
         return true;
     }
-    if (IsAnnulus() && GetAnnulusCenter(&centre)) {
+    if (shape.IsAnnulus() && shape.GetAnnulusCenter(&centre)) {
         *v = {centre.x / s, centre.y / s};
         return true;
     }
     return false;
 }
 
-bool Circle::GetCenterPair(PointD* a, PointD* b) const {
+bool CircleValues::GetCenterPair(PointD* a, PointD* b) const {
+    const Circle& shape = figure();
     CircleFit c1, c2;
-    if (!IsTwoCircles() || !GetBothCircles(&c1, &c2))
+    if (!shape.IsTwoCircles() || !shape.GetBothCircles(&c1, &c2))
         return false;
-    const double s = GetUnitScale();
+    const double s = shape.GetUnitScale();
     *a = {c1.centre.x / s, c1.centre.y / s};
     *b = {c2.centre.x / s, c2.centre.y / s};
     return true;
 }
 
-bool Circle::GetRadius(double* v) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetRadius(double* v) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     CircleFit c;
     double r = 0;
-    if (variant_ <= kCircleArc && GetCircle(&c)) {
+    if (shape.variant_ <= kCircleArc && shape.GetCircle(&c)) {
         *v = c.radius / s;
         return true;
     }
-    if (IsAnnulus() && GetInnerRadius(&r)) {
+    if (shape.IsAnnulus() && shape.GetInnerRadius(&r)) {
         *v = r / s;
         return true;
     }
-    if (IsTwoCircles() && GetFirstCircle(&c)) {
+    if (shape.IsTwoCircles() && shape.GetFirstCircle(&c)) {
         *v = c.radius / s;
         return true;
     }
     return false;
 }
 
-bool Circle::GetRadiusPair(double* a, double* b) const {
-    const double s = GetUnitScale();
+bool CircleValues::GetRadiusPair(double* a, double* b) const {
+    const Circle& shape = figure();
+    const double s = shape.GetUnitScale();
     double rin = 0, rout = 0;
     CircleFit c1, c2;
-    if (IsAnnulus() && GetInnerRadius(&rin) && GetOuterRadius(&rout)) {
+    if (shape.IsAnnulus() && shape.GetInnerRadius(&rin) && shape.GetOuterRadius(&rout)) {
         *a = rin / s;
         *b = rout / s;
         return true;
     }
-    if (IsTwoCircles() && GetBothCircles(&c1, &c2)) {
+    if (shape.IsTwoCircles() && shape.GetBothCircles(&c1, &c2)) {
         *a = c1.radius / s;
         *b = c2.radius / s;
         return true;
@@ -238,38 +250,45 @@ bool Circle::GetRadiusPair(double* a, double* b) const {
     return false;
 }
 
-bool Circle::GetDistance(double* v) const {
+bool CircleValues::GetDistance(double* v) const {
+    const Circle& shape = figure();
     CircleFit c1, c2;
-    if ((variant_ != kTwoCirclesCentre && variant_ != kTwoCirclesThreePoints) || !GetBothCircles(&c1, &c2))
+    if ((shape.variant_ != kTwoCirclesCentre && shape.variant_ != kTwoCirclesThreePoints) ||
+        !shape.GetBothCircles(&c1, &c2))
         return false;
-    *v = std::hypot(c1.centre.x - c2.centre.x, c1.centre.y - c2.centre.y) / GetUnitScale();
+    *v = std::hypot(c1.centre.x - c2.centre.x, c1.centre.y - c2.centre.y) / shape.GetUnitScale();
     return true;
 }
 
 // ---- mean intensity ----
 
-bool Circle::GetMeanIntensity(double* v) const {
-    if (!complete || !layer || !layer->Image())
+bool CircleValues::GetMeanIntensity(double* v) const {
+    const Circle& shape = figure();
+    if (!shape.complete || !shape.layer || !shape.layer->Image())
         return false;
-    const PackedDib& image = *layer->Image();
+    const PackedDib& image = *shape.layer->Image();
     CircleFit c;
-    if (variant_ <= kCircleThreePoints && GetCircle(&c))
+    if (shape.variant_ <= kCircleThreePoints && shape.GetCircle(&c))
         return MeanIntensityInRing(image, c.centre, 0, c.radius, v);
-    if ((variant_ == kTwoCirclesCentre || variant_ == kTwoCirclesThreePoints) && GetFirstCircle(&c))
+    if ((shape.variant_ == kTwoCirclesCentre || shape.variant_ == kTwoCirclesThreePoints) &&
+        shape.GetFirstCircle(&c))
         return MeanIntensityInRing(image, c.centre, 0, c.radius, v);
     PointD centre;
     double rin = 0, rout = 0;
-    if (IsAnnulus() && GetAnnulusCenter(&centre) && GetInnerRadius(&rin) && GetOuterRadius(&rout))
+    if (shape.IsAnnulus() && shape.GetAnnulusCenter(&centre) && shape.GetInnerRadius(&rin) &&
+        shape.GetOuterRadius(&rout))
         return MeanIntensityInRing(image, centre, std::min(rin, rout), std::max(rin, rout), v);
     return false;
 }
 
-bool Circle::GetSecondMeanIntensity(double* v) const {
-    if (!complete || !layer || !layer->Image())
+bool CircleValues::GetSecondMeanIntensity(double* v) const {
+    const Circle& shape = figure();
+    if (!shape.complete || !shape.layer || !shape.layer->Image())
         return false;
     CircleFit c;
-    if ((variant_ == kTwoCirclesCentre || variant_ == kTwoCirclesThreePoints) && GetSecondCircle(&c))
-        return MeanIntensityInRing(*layer->Image(), c.centre, 0, c.radius, v);
+    if ((shape.variant_ == kTwoCirclesCentre || shape.variant_ == kTwoCirclesThreePoints) &&
+        shape.GetSecondCircle(&c))
+        return MeanIntensityInRing(*shape.layer->Image(), c.centre, 0, c.radius, v);
     return false;
 }
 
@@ -298,11 +317,11 @@ void AddItems(const Circle& s, MeasureResults& r) {
         break;
     }
     const KindStyle& style = Options().style(g);
-    s.AddNameItem(r);
-    s.AddLabelTypeItem(r);
-    s.AddPenItems(r, style.pen.lopnColor);
+    s.Results().AddNameItem(r);
+    s.Results().AddLabelTypeItem(r);
+    s.Results().AddPenItems(r, style.pen.lopnColor);
     if (s.variant() != kCircleArc && s.variant() != kCircleHollowness)
-        s.AddFillItems(r, style.brushColor);
+        s.Results().AddFillItems(r, style.brushColor);
 }
 
 void AddPointRefs(const Circle& s, MeasureResults& r) {
@@ -332,28 +351,30 @@ void AddPointRefs(const Circle& s, MeasureResults& r) {
 void AddTwoCircleRows(Circle& s, MeasureResults& r, bool useCache) {
     QString t;
     double r1 = 0, r2 = 0;
-    const bool both = s.GetRadiusPair(&r1, &r2);
+    const bool both = s.Values().GetRadiusPair(&r1, &r2);
     auto orNA = [](bool ok, const QString& v) { return ok ? v : QStringLiteral("NA"); };
     auto avg = [&](double v, int kind) {
         if (both)
             r.AddRow(Tr("ids_avg"), FormatSingle(v), kind);
     };
-    r.AddRow(Numbered("ids_center", 1), orNA(s.FormatEndPoint1(&t), t), 6);
-    r.AddRow(Numbered("ids_center", 2), orNA(s.FormatEndPoint2(&t), t), 6);
-    r.AddRow(Numbered("ids_sheet3", 1), orNA(s.FormatFirstDiameter(&t), t), 8);
-    r.AddRow(Numbered("ids_sheet3", 2), orNA(s.FormatSecondDiameter(&t), t), 8);
+    r.AddRow(Numbered("ids_center", 1), orNA(s.Values().FormatEndPoint1(&t), t), 6);
+    r.AddRow(Numbered("ids_center", 2), orNA(s.Values().FormatEndPoint2(&t), t), 6);
+    r.AddRow(Numbered("ids_sheet3", 1), orNA(s.Values().FormatFirstDiameter(&t), t), 8);
+    r.AddRow(Numbered("ids_sheet3", 2), orNA(s.Values().FormatSecondDiameter(&t), t), 8);
     avg(r1 + r2, 20);
-    r.AddRow(Numbered("ids_radius", 1), orNA(s.FormatFirstRadius(&t), t), 7);
-    r.AddRow(Numbered("ids_radius", 2), orNA(s.FormatSecondRadius(&t), t), 7);
+    r.AddRow(Numbered("ids_radius", 1), orNA(s.Values().FormatFirstRadius(&t), t), 7);
+    r.AddRow(Numbered("ids_radius", 2), orNA(s.Values().FormatSecondRadius(&t), t), 7);
     avg((r1 + r2) / 2, 21);
     double v = 0;
-    r.AddRow(Numbered("ids_perimeter", 1), s.GetLength(&v) ? FormatSingle(v) : QStringLiteral("NA"), 0);
-    r.AddRow(Numbered("ids_perimeter", 2), s.GetSecondLength(&v) ? FormatSingle(v) : QStringLiteral("NA"), 0);
+    r.AddRow(Numbered("ids_perimeter", 1), s.Values().GetLength(&v) ? FormatSingle(v) : QStringLiteral("NA"),
+             0);
+    r.AddRow(Numbered("ids_perimeter", 2),
+             s.Values().GetSecondLength(&v) ? FormatSingle(v) : QStringLiteral("NA"), 0);
     avg(kPi * (r1 + r2), 17);
-    r.AddRow(Numbered("ids_sheet4", 1), orNA(s.FormatFirstArea(&t), t), 1);
-    r.AddRow(Numbered("ids_sheet4", 2), orNA(s.FormatSecondArea(&t), t), 1);
+    r.AddRow(Numbered("ids_sheet4", 1), orNA(s.Values().FormatFirstArea(&t), t), 1);
+    r.AddRow(Numbered("ids_sheet4", 2), orNA(s.Values().FormatSecondArea(&t), t), 1);
     avg(kPi * (r1 * r1 + r2 * r2) / 2, 19);
-    s.AddDistanceRow(r);
+    s.Results().AddDistanceRow(r);
     if (s.variant() == kTwoCirclesThreePoints) {
         CircleFit c1, c2;
         if (s.GetBothCircles(&c1, &c2)) {
@@ -361,38 +382,38 @@ void AddTwoCircleRows(Circle& s, MeasureResults& r, bool useCache) {
             // Centres on one vertical have no finite slope.
             r.AddRow(Tr("ids_slope"),
                      dx == 0 ? QStringLiteral("NA") : FormatSingle(-(c1.centre.y - c2.centre.y) / dx), 3);
-            s.AddAngleRows(r);
+            s.Results().AddAngleRows(r);
         } else {
             r.AddRow(Tr("ids_slope"), QStringLiteral("NA"), 3);
             r.AddRow(Tr("ids_angle"), QStringLiteral("NA"), 2);
         }
     } else if (s.pointCount == 4) {
-        s.AddSlopeRow(r, s.p[0].x - s.q[0].x, s.p[0].y - s.q[0].y);
-        s.AddAngleRows(r);
+        s.Results().AddSlopeRow(r, s.p[0].x - s.q[0].x, s.p[0].y - s.q[0].y);
+        s.Results().AddAngleRows(r);
     }
-    s.AddMeanIntensityRow(r, useCache);
+    s.Results().AddMeanIntensityRow(r, useCache);
 }
 
 void AddHollownessRows(Circle& s, MeasureResults& r) {
     QString t;
     auto orNA = [](bool ok, const QString& v) { return ok ? v : QStringLiteral("NA"); };
-    r.AddRow(Numbered("ids_sheet3", 1), orNA(s.FormatFirstDiameter(&t), t), 8);
-    r.AddRow(Numbered("ids_sheet3", 2), orNA(s.FormatSecondDiameter(&t), t), 8);
-    r.AddRow(Numbered("ids_radius", 1), orNA(s.FormatFirstRadius(&t), t), 7);
-    r.AddRow(Numbered("ids_radius", 2), orNA(s.FormatSecondRadius(&t), t), 7);
-    r.AddRow(Numbered("ids_sheet4", 1), orNA(s.FormatFirstArea(&t), t), 1);
-    r.AddRow(Numbered("ids_sheet4", 2), orNA(s.FormatSecondArea(&t), t), 1);
-    s.AddHollownessRow(r);
+    r.AddRow(Numbered("ids_sheet3", 1), orNA(s.Values().FormatFirstDiameter(&t), t), 8);
+    r.AddRow(Numbered("ids_sheet3", 2), orNA(s.Values().FormatSecondDiameter(&t), t), 8);
+    r.AddRow(Numbered("ids_radius", 1), orNA(s.Values().FormatFirstRadius(&t), t), 7);
+    r.AddRow(Numbered("ids_radius", 2), orNA(s.Values().FormatSecondRadius(&t), t), 7);
+    r.AddRow(Numbered("ids_sheet4", 1), orNA(s.Values().FormatFirstArea(&t), t), 1);
+    r.AddRow(Numbered("ids_sheet4", 2), orNA(s.Values().FormatSecondArea(&t), t), 1);
+    s.Results().AddHollownessRow(r);
 }
 
 void AddRows(Circle& s, MeasureResults& r, bool useCache) {
     switch (s.variant()) {
     case kCircleArc:
-        s.AddCenterRow(r, Tr("ids_center"));
-        s.AddDiameterRow(r);
-        s.AddRadiusRow(r);
-        s.AddLengthRow(r, Tr("ids_arclength"));
-        s.AddAngleRows(r);
+        s.Results().AddCenterRow(r, Tr("ids_center"));
+        s.Results().AddDiameterRow(r);
+        s.Results().AddRadiusRow(r);
+        s.Results().AddLengthRow(r, Tr("ids_arclength"));
+        s.Results().AddAngleRows(r);
         return;
     case kTwoCirclesCentre:
     case kTwoCirclesThreePoints:
@@ -402,44 +423,47 @@ void AddRows(Circle& s, MeasureResults& r, bool useCache) {
         AddHollownessRows(s, r);
         return;
     default:
-        s.AddCenterRow(r, Tr("ids_center"));
-        s.AddDiameterRow(r);
-        s.AddRadiusRow(r);
-        s.AddLengthRow(r, Tr("ids_perimeter"));
-        s.AddAreaRow(r);
-        s.AddMeanIntensityRow(r, useCache);
+        s.Results().AddCenterRow(r, Tr("ids_center"));
+        s.Results().AddDiameterRow(r);
+        s.Results().AddRadiusRow(r);
+        s.Results().AddLengthRow(r, Tr("ids_perimeter"));
+        s.Results().AddAreaRow(r);
+        s.Results().AddMeanIntensityRow(r, useCache);
         return;
     }
 }
 
 } // namespace
 
-void Circle::CollectResults(MeasureResults& r, bool useCache) {
+void CircleResults::CollectResults(MeasureResults& r, bool useCache) {
     if (r.request & MeasureResults::kItems)
-        AddItems(*this, r);
+        AddItems(figure(), r);
     if (r.request & MeasureResults::kPointRefs)
-        AddPointRefs(*this, r);
+        AddPointRefs(figure(), r);
     if (r.request & MeasureResults::kRows)
-        AddRows(*this, r, useCache);
-    Shape::CollectResults(r, useCache);
+        AddRows(figure(), r, useCache);
+    ShapeResults::CollectResults(r, useCache);
 }
 
-bool Circle::SetCoordinate(int i, POINT edited) {
-    const int limit = (variant_ == kCircleCentre || variant_ == kCircleTwoPoints) ? 2 : pointCount;
+bool CircleEditing::SetCoordinate(int i, POINT edited) {
+    Circle& shape = figure();
+    const int limit =
+        (shape.variant_ == kCircleCentre || shape.variant_ == kCircleTwoPoints) ? 2 : shape.pointCount;
     if (i < 0 || i >= limit)
         return false;
-    POINT& target = Slot(i);
+    POINT& target = shape.Slot(i);
     if (target.x == edited.x && target.y == edited.y)
         return false;
-    Invalidate();
+    shape.Invalidate();
     target = edited;
-    Invalidate();
-    NotifyChanged(false);
+    shape.Invalidate();
+    shape.NotifyChanged(false);
     return true;
 }
 
-bool Circle::ApplyProperty(const PropertyItem& item) {
+bool CircleResults::ApplyProperty(const PropertyItem& item) {
     if (ApplyLabelType(item) || ApplyPenProperty(item))
         return true;
-    return variant_ != kCircleArc && variant_ != kCircleHollowness && ApplyFillProperty(item);
+    return figure().variant_ != kCircleArc && figure().variant_ != kCircleHollowness &&
+           ApplyFillProperty(item);
 }

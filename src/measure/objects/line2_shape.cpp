@@ -2,6 +2,7 @@
 // copies, the geometry of feet, centre lines and distance lines, measured values and the record.
 
 #include "measure/objects/line2_shape.h"
+#include "measure/objects/line2_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 #include "measure/objects/shape_record.h"
@@ -59,13 +60,23 @@ POINT ProjectWithSlopeOf(POINT a, POINT b, POINT r, POINT q) {
     return {RoundHalf(x), RoundHalf(y)};
 }
 
+// The roles in which a Line2 differs from the defaults.
+void Line2::AdoptRoles() {
+    SetRole(std::make_unique<Line2Values>(*this));
+    SetRole(std::make_unique<Line2Editing>(*this));
+    SetRole(std::make_unique<Line2Drawing>(*this));
+    SetRole(std::make_unique<Line2Results>(*this));
+}
+
 Line2::Line2() : Shape(ObjectKind::Parallel) {
+    AdoptRoles();
     const KindStyle& s = Options().style(StyleGroup::Parallel);
     measureLine = s.auxPenOn;
     measurePen = s.auxPen;
 }
 
 Line2::Line2(std::int32_t variant, POINT first) : Shape(ObjectKind::Parallel), variant_(variant) {
+    AdoptRoles();
     const VariantInfo& info = kVariants[(variant >= 0 && variant <= 5) ? variant : 0];
     const KindStyle& s = Options().style(info.style);
     const KindStyle& m = Options().style(info.measureStyle);
@@ -163,15 +174,17 @@ bool ParallelDistance(PointD a, PointD b, PointD c, PointD d, double* v) {
 
 } // namespace
 
-bool Line2::GetDistance(double* v) const {
+bool Line2Values::GetDistance(double* v) const {
+    const Line2& shape = figure();
     double d = 0;
-    if (variant_ == kLine2Parallel && pointCount >= 4) {
-        if (!ParallelDistance(ToPointD(pt[0]), ToPointD(pt[1]), ToPointD(pt[2]), ToPointD(pt[3]), &d))
+    if (shape.variant_ == kLine2Parallel && shape.pointCount >= 4) {
+        if (!ParallelDistance(ToPointD(shape.pt[0]), ToPointD(shape.pt[1]), ToPointD(shape.pt[2]),
+                              ToPointD(shape.pt[3]), &d))
             return false;
-    } else if (IsParallel4() && pointCount >= 8) {
+    } else if (shape.IsParallel4() && shape.pointCount >= 8) {
         PointD a, b, c, e;
-        CentreLine(0, &a, &b);
-        CentreLine(1, &c, &e);
+        shape.CentreLine(0, &a, &b);
+        shape.CentreLine(1, &c, &e);
         // The centre lines are given by their doubled ends, as the drawing's integer midpoints are.
         if (!ParallelDistance({2 * a.x, 2 * a.y}, {2 * b.x, 2 * b.y}, {2 * c.x, 2 * c.y}, {2 * e.x, 2 * e.y},
                               &d))
@@ -180,7 +193,7 @@ bool Line2::GetDistance(double* v) const {
     } else {
         return false;
     }
-    *v = d / GetUnitScale();
+    *v = d / shape.GetUnitScale();
     return true;
 }
 
@@ -216,53 +229,59 @@ bool Line2::DistanceLine(POINT* s, POINT* e) const {
     return true;
 }
 
-bool Line2::GetLength(double* v) const {
-    if (IsParallel4() || pointCount < 2)
+bool Line2Values::GetLength(double* v) const {
+    const Line2& shape = figure();
+    if (shape.IsParallel4() || shape.pointCount < 2)
         return false;
-    if (variant_ == kLine2Perpendicular3) {
-        if (pointCount < 4)
+    if (shape.variant_ == kLine2Perpendicular3) {
+        if (shape.pointCount < 4)
             return false;
-        *v = Length(pt[2], pt[3]) / GetUnitScale();
+        *v = Length(shape.pt[2], shape.pt[3]) / shape.GetUnitScale();
         return true;
     }
-    *v = Length(pt[0], pt[1]) / GetUnitScale();
+    *v = Length(shape.pt[0], shape.pt[1]) / shape.GetUnitScale();
     return true;
 }
 
-bool Line2::GetSecondLength(double* v) const {
-    if (IsParallel4() || variant_ == kLine2Perpendicular3 || pointCount < 4)
+bool Line2Values::GetSecondLength(double* v) const {
+    const Line2& shape = figure();
+    if (shape.IsParallel4() || shape.variant_ == kLine2Perpendicular3 || shape.pointCount < 4)
         return false;
-    *v = Length(pt[2], pt[3]) / GetUnitScale();
+    *v = Length(shape.pt[2], shape.pt[3]) / shape.GetUnitScale();
     return true;
 }
 
-bool Line2::GetAngle(double* v) const {
-    if (IsLengthPair() || pointCount < 2)
+bool Line2Values::GetAngle(double* v) const {
+    const Line2& shape = figure();
+    if (shape.IsLengthPair() || shape.pointCount < 2)
         return false;
-    *v = Direction(pt[0], pt[1]);
+    *v = Direction(shape.pt[0], shape.pt[1]);
     return true;
 }
 
-bool Line2::GetSecondAngle(double* v) const {
-    if (!IsPerpendicular() || pointCount < 4)
+bool Line2Values::GetSecondAngle(double* v) const {
+    const Line2& shape = figure();
+    if (!shape.IsPerpendicular() || shape.pointCount < 4)
         return false;
-    *v = Direction(pt[2], pt[3]);
+    *v = Direction(shape.pt[2], shape.pt[3]);
     return true;
 }
 
-bool Line2::GetEndPoint1(PointD* v) const {
-    if (variant_ != kLine2Perpendicular3 || pointCount < 4)
+bool Line2Values::GetEndPoint1(PointD* v) const {
+    const Line2& shape = figure();
+    if (shape.variant_ != kLine2Perpendicular3 || shape.pointCount < 4)
         return false;
-    const double s = GetUnitScale();
-    *v = {pt[2].x / s, pt[2].y / s};
+    const double s = shape.GetUnitScale();
+    *v = {shape.pt[2].x / s, shape.pt[2].y / s};
     return true;
 }
 
-bool Line2::GetEndPoint2(PointD* v) const {
-    if (variant_ != kLine2Perpendicular3 || pointCount < 4)
+bool Line2Values::GetEndPoint2(PointD* v) const {
+    const Line2& shape = figure();
+    if (shape.variant_ != kLine2Perpendicular3 || shape.pointCount < 4)
         return false;
-    const double s = GetUnitScale();
-    *v = {pt[3].x / s, pt[3].y / s};
+    const double s = shape.GetUnitScale();
+    *v = {shape.pt[3].x / s, shape.pt[3].y / s};
     return true;
 }
 

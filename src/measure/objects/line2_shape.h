@@ -4,9 +4,9 @@
 // whose foot is computed), two pairs of parallels and the distance of their centre lines, and two
 // free segments compared by length (profile degree, flatness ratio).
 //
-// The members are defined by responsibility: line2_shape.cpp (variants, construction, copies,
-// geometry, measured values and the record's tail), line2_shape_editing.cpp (building, handles,
-// moves, typed coordinates, hit tests) and line2_shape_drawing.cpp (segments, auxiliary lines,
+// The figure and its roles (line2_shape_roles.h) are defined by responsibility: line2_shape.cpp (variants,
+// construction, copies, geometry, measured values and the record's tail), line2_shape_editing.cpp (building,
+// handles, moves, typed coordinates, hit tests) and line2_shape_drawing.cpp (segments, auxiliary lines,
 // labels, result rows and properties).
 
 #include "measure/objects/shape.h"
@@ -25,6 +25,11 @@ enum Line2Variant : std::int32_t {
 POINT ProjectWithSlopeOf(POINT a, POINT b, POINT r, POINT q);
 
 class Line2 final : public Shape {
+    friend class Line2Results;
+    friend class Line2Editing;
+    friend class Line2Values;
+    friend class Line2Drawing;
+
 public:
     // With the style defaults of the variant's family, P0 = P1 = the click and two points.
     Line2(std::int32_t variant, POINT first);
@@ -51,46 +56,16 @@ public:
     int GetObjectKind() const override;
     int GetDrawType() const override;
     void GetGeometry(ShapeGeometry& out) const override;
-    void Draw(QPainter& painter, bool exportMode) override;
-    int GetLabelAnchor(QPoint* anchor) const override;
-    bool IsNameShown() const override;
-    // The lengths and the distance line show by the common rule, without a name label of their own.
-    bool IsValueShown() const override { return IsLengthPair() ? IsNameShown() : Shape::IsNameShown(); }
-    bool GetValueText(QString* text) const override;
-    bool HasSingleLabel() const override { return IsLengthPair(); }
-    void DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) override;
-    int GetHandleCount() const override { return std::clamp(pointCount, 0, IsParallel4() ? 8 : 4); }
-    PointD GetHandlePoint(int i) const override;
-    bool HitTest(POINT p) const override;
     bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
-    bool HitTestLabel(QPoint client, int* which) const override;
-    int HitTestPart(POINT p) const override;
     bool ClampOffset(POINT* offset) const override;
-    void BeginHandleDrag() override;
-    void MoveHandle(int i, POINT p, unsigned flags) override;
-    void TrackPoint(POINT p, unsigned flags) override;
-    bool AddPoint(POINT p, unsigned flags) override;
     void ShiftBy(POINT offset) override;
-    void MovePart(POINT offset, int part, unsigned flags) override;
-    void MoveLabel(POINT offset, int which) override;
-    Qt::CursorShape GetHandleCursor(int) const override { return Qt::SizeAllCursor; }
     std::unique_ptr<Shape> CloneShape() const override;
     void Translate(int dx, int dy) override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override;
     int GetCalibratedPoints(std::vector<PointD>* out) const override;
-    bool GetLength(double* v) const override;
-    bool GetSecondLength(double* v) const override;
-    bool GetAngle(double* v) const override;
-    bool GetSecondAngle(double* v) const override;
-    bool GetEndPoint1(PointD* v) const override;
-    bool GetEndPoint2(PointD* v) const override;
-    bool GetDistance(double* v) const override;
-    void CollectResults(MeasureResults& results, bool useCache) override;
-    bool SetCoordinate(int i, POINT edited) override;
-    bool ApplyProperty(const PropertyItem& item) override;
 
     POINT pt[8]{};
     std::int32_t pointCount = 0;
@@ -98,6 +73,7 @@ public:
     LOGPEN measurePen;
 
 private:
+    void AdoptRoles();
     Line2();
     // The points moves and clamps use.
     int UsedPointCount() const;

@@ -3,6 +3,7 @@
 // flatness ratio), and the rows, items and points it reports, with the property pane's edits.
 
 #include "measure/objects/line2_shape.h"
+#include "measure/objects/line2_shape_roles.h"
 
 #include "config/display_helpers.h"
 #include "measure/objects/units.h"
@@ -36,46 +37,49 @@ POINT Nearer(PointD x, POINT a, POINT b) {
 
 } // namespace
 
-void Line2::Draw(QPainter& painter, bool exportMode) {
-    const int n = (!IsParallel4() && pointCount == 3) ? 2 : std::clamp(pointCount, 0, 8);
+void Line2Drawing::Draw(QPainter& painter, bool exportMode) {
+    Line2& shape = figure();
+    const int n = (!shape.IsParallel4() && shape.pointCount == 3) ? 2 : std::clamp(shape.pointCount, 0, 8);
     if (n < 2)
         return;
-    const double z = ZoomRatio();
+    const double z = shape.ZoomRatio();
     auto view = [&](PointD p) { return QPointF(p.x * z, p.y * z); };
     auto viewI = [&](POINT p) { return view(ToPointD(p)); };
-    QPen measure(ColorOf(measurePen.lopnColor));
-    measure.setStyle(PenStyleFromGdi(int(measurePen.lopnStyle)));
-    measure.setWidthF(std::max(1.0, measurePen.lopnWidth.x * z));
+    QPen measure(ColorOf(shape.measurePen.lopnColor));
+    measure.setStyle(PenStyleFromGdi(int(shape.measurePen.lopnStyle)));
+    measure.setWidthF(std::max(1.0, shape.measurePen.lopnWidth.x * z));
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(CreateZoomedPen());
     for (int s = 0; s + 1 < n; s += 2)
-        painter.drawLine(viewI(pt[s]), viewI(pt[s + 1]));
-    if (measureLine) {
+        painter.drawLine(viewI(shape.pt[s]), viewI(shape.pt[s + 1]));
+    if (shape.measureLine) {
         painter.setPen(measure);
-        if (IsParallel4()) {
+        if (shape.IsParallel4()) {
             PointD a, b;
             for (int pair = 0; pair < 2 && n >= 4 * (pair + 1); ++pair) {
-                CentreLine(pair, &a, &b);
+                shape.CentreLine(pair, &a, &b);
                 painter.drawLine(view(a), view(b));
             }
         }
         PointD x;
-        if (variant_ == kLine2Perpendicular4 && n >= 4 && Intersection(&x)) {
+        if (shape.variant_ == kLine2Perpendicular4 && n >= 4 && shape.Intersection(&x)) {
             for (int s = 0; s < 2; ++s)
-                if (!Between(x, pt[2 * s], pt[2 * s + 1]))
-                    painter.drawLine(view(x), viewI(Nearer(x, pt[2 * s], pt[2 * s + 1])));
+                if (!Between(x, shape.pt[2 * s], shape.pt[2 * s + 1]))
+                    painter.drawLine(view(x), viewI(Nearer(x, shape.pt[2 * s], shape.pt[2 * s + 1])));
         }
-        if (variant_ == kLine2Perpendicular3 && n >= 4) {
-            if (!Between(ToPointD(pt[3]), pt[0], pt[1]))
-                painter.drawLine(viewI(pt[3]), viewI(Nearer(ToPointD(pt[3]), pt[0], pt[1])));
+        if (shape.variant_ == kLine2Perpendicular3 && n >= 4) {
+            if (!Between(ToPointD(shape.pt[3]), shape.pt[0], shape.pt[1]))
+                painter.drawLine(viewI(shape.pt[3]),
+                                 viewI(Nearer(ToPointD(shape.pt[3]), shape.pt[0], shape.pt[1])));
             // A segment through P2 as long as the base, centred on P2.
-            const double dx = double(pt[1].x) - pt[0].x, dy = double(pt[1].y) - pt[0].y;
+            const double dx = double(shape.pt[1].x) - shape.pt[0].x,
+                         dy = double(shape.pt[1].y) - shape.pt[0].y;
             const double len = std::hypot(dx, dy);
             if (len > 0) {
                 const PointD h{dx / 2, dy / 2};
-                painter.drawLine(viewI(pt[2]), view({pt[2].x + h.x, pt[2].y + h.y}));
-                painter.drawLine(viewI(pt[2]), view({pt[2].x - h.x, pt[2].y - h.y}));
+                painter.drawLine(viewI(shape.pt[2]), view({shape.pt[2].x + h.x, shape.pt[2].y + h.y}));
+                painter.drawLine(viewI(shape.pt[2]), view({shape.pt[2].x - h.x, shape.pt[2].y - h.y}));
             }
         }
     }
@@ -83,82 +87,93 @@ void Line2::Draw(QPainter& painter, bool exportMode) {
     DrawLabel(painter, exportMode);
 }
 
-int Line2::GetLabelAnchor(QPoint* anchor) const {
-    if (!IsLengthPair() || pointCount < 1)
+int Line2Drawing::GetLabelAnchor(QPoint* anchor) const {
+    const Line2& shape = figure();
+    if (!shape.IsLengthPair() || shape.pointCount < 1)
         return 0;
-    *anchor = ImageToView({double(pt[0].x) + labelOffset.x, double(pt[0].y) + labelOffset.y});
+    *anchor = shape.ImageToView(
+        {double(shape.pt[0].x) + shape.labelOffset.x, double(shape.pt[0].y) + shape.labelOffset.y});
     return 6;
 }
 
-bool Line2::IsNameShown() const {
-    return IsLengthPair() && Shape::IsNameShown();
+bool Line2Drawing::IsNameShown() const {
+    return figure().IsLengthPair() && ShapeDrawing::IsNameShown();
 }
 
-bool Line2::GetValueText(QString* text) const {
+bool Line2Drawing::GetValueText(QString* text) const {
+    const Line2& shape = figure();
     text->clear();
-    if (variant_ == kLine2ProfileDegree) {
-        if (!FormatProfileDegree(text))
+    if (shape.variant_ == kLine2ProfileDegree) {
+        if (!shape.Values().FormatProfileDegree(text))
             return false;
         if (Options().drawSizeUnit)
             *text += QLatin1Char('%');
         return true;
     }
-    if (variant_ == kLine2FlatnessRatio)
-        return FormatFlatnessRatio(text);
+    if (shape.variant_ == kLine2FlatnessRatio)
+        return shape.Values().FormatFlatnessRatio(text);
     return false;
 }
 
-void Line2::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) {
-    const ViewMapping m = Mapping();
-    const bool calibrated = IsCalibrated();
+void Line2Drawing::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) {
+    Line2& shape = figure();
+    const ViewMapping m = shape.Mapping();
+    const bool calibrated = shape.IsCalibrated();
     painter.save();
     painter.setFont(LabelFont());
     auto place = [&](const QString& text, PointD at, int code, QRect* rect) {
         const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
         if (text.isEmpty() || size.width() < 1)
             return;
-        const QRect box = PlaceLabel(ImageToView(at), code, size);
+        const QRect box = PlaceLabel(shape.ImageToView(at), code, size);
         if (layoutOnly)
             *rect = box.translated(m.originX, m.originY);
         else
             DrawLabelBox(painter, box, code, text, exportMode);
     };
     double v = 0;
-    if (IsPerpendicular()) {
-        if (GetLength(&v)) {
+    if (shape.IsPerpendicular()) {
+        if (shape.Values().GetLength(&v)) {
             QString t = FormatSingle(v);
             AppendLengthUnitText(t, calibrated);
-            if (variant_ == kLine2Perpendicular3)
+            if (shape.variant_ == kLine2Perpendicular3)
                 place(t,
-                      {(double(pt[2].x) + pt[3].x) / 2 + labelOffset.x,
-                       (double(pt[2].y) + pt[3].y) / 2 + labelOffset.y},
-                      7, &labelRect);
+                      {(double(shape.pt[2].x) + shape.pt[3].x) / 2 + shape.labelOffset.x,
+                       (double(shape.pt[2].y) + shape.pt[3].y) / 2 + shape.labelOffset.y},
+                      7, &shape.labelRect);
             else
-                place(t, {double(pt[0].x) + labelOffset.x, double(pt[0].y) + labelOffset.y}, 6, &labelRect);
+                place(t,
+                      {double(shape.pt[0].x) + shape.labelOffset.x,
+                       double(shape.pt[0].y) + shape.labelOffset.y},
+                      6, &shape.labelRect);
         }
-        if (GetSecondLength(&v)) {
+        if (shape.Values().GetSecondLength(&v)) {
             QString t = FormatSingle(v);
             AppendLengthUnitText(t, calibrated);
-            place(t, {double(pt[2].x) + valueLabelOffset[0].x, double(pt[2].y) + valueLabelOffset[0].y}, 6,
-                  &valueLabelRect[0]);
+            place(t,
+                  {double(shape.pt[2].x) + shape.valueLabelOffset[0].x,
+                   double(shape.pt[2].y) + shape.valueLabelOffset[0].y},
+                  6, &shape.valueLabelRect[0]);
         }
-    } else if ((variant_ == kLine2Parallel || IsParallel4()) && labelType == 4 && GetDistance(&v)) {
+    } else if ((shape.variant_ == kLine2Parallel || shape.IsParallel4()) && shape.labelType == 4 &&
+               shape.Values().GetDistance(&v)) {
         POINT s, e;
-        DistanceLine(&s, &e);
+        shape.DistanceLine(&s, &e);
         if (!layoutOnly) {
-            QPen measure(ColorOf(measurePen.lopnColor));
-            measure.setStyle(PenStyleFromGdi(int(measurePen.lopnStyle)));
-            measure.setWidthF(std::max(1.0, measurePen.lopnWidth.x * ZoomRatio()));
+            QPen measure(ColorOf(shape.measurePen.lopnColor));
+            measure.setStyle(PenStyleFromGdi(int(shape.measurePen.lopnStyle)));
+            measure.setWidthF(std::max(1.0, shape.measurePen.lopnWidth.x * shape.ZoomRatio()));
             painter.setPen(measure);
-            painter.drawLine(ImageToView(ToPointD(s)), ImageToView(ToPointD(e)));
+            painter.drawLine(shape.ImageToView(ToPointD(s)), shape.ImageToView(ToPointD(e)));
         }
         QString t = FormatSingle(v);
         AppendLengthUnitText(t, calibrated);
         QString name;
-        if (Options().labelName && GetDisplayName(&name) && !name.isEmpty())
+        if (Options().labelName && shape.GetDisplayName(&name) && !name.isEmpty())
             t = name + QLatin1Char('=') + t;
-        place(t, {(double(s.x) + e.x) / 2 + labelOffset.x, (double(s.y) + e.y) / 2 + labelOffset.y}, 7,
-              &labelRect);
+        place(t,
+              {(double(s.x) + e.x) / 2 + shape.labelOffset.x, (double(s.y) + e.y) / 2 + shape.labelOffset.y},
+              7, &shape.labelRect);
     }
     painter.restore();
 }
@@ -190,77 +205,82 @@ StyleGroup MeasureStyleOf(std::int32_t variant) {
 
 } // namespace
 
-void Line2::CollectResults(MeasureResults& r, bool useCache) {
+void Line2Results::CollectResults(MeasureResults& r, bool useCache) {
+    Line2& shape = figure();
     if (r.request & MeasureResults::kItems) {
         AddNameItem(r);
         AddLabelTypeItem(r);
-        r.AddRangeItem(1, pen.lopnWidth.x, 0, 8);
-        r.AddColorItem(2, pen.lopnColor, Options().style(MeasureStyleOf(variant_)).pen.lopnColor);
-        r.AddRangeItem(3, int(pen.lopnStyle), 0, 4);
-        if (!IsLengthPair()) {
-            r.AddValueItem(12, measureLine ? 1 : 0);
-            r.AddRangeItem(13, measurePen.lopnWidth.x, 0, 8);
-            r.AddColorItem(14, measurePen.lopnColor,
-                           Options().style(MeasureStyleOf(variant_)).auxPen.lopnColor);
-            r.AddRangeItem(15, int(measurePen.lopnStyle), 0, 4);
+        r.AddRangeItem(1, shape.pen.lopnWidth.x, 0, 8);
+        r.AddColorItem(2, shape.pen.lopnColor, Options().style(MeasureStyleOf(shape.variant_)).pen.lopnColor);
+        r.AddRangeItem(3, int(shape.pen.lopnStyle), 0, 4);
+        if (!shape.IsLengthPair()) {
+            r.AddValueItem(12, shape.measureLine ? 1 : 0);
+            r.AddRangeItem(13, shape.measurePen.lopnWidth.x, 0, 8);
+            r.AddColorItem(14, shape.measurePen.lopnColor,
+                           Options().style(MeasureStyleOf(shape.variant_)).auxPen.lopnColor);
+            r.AddRangeItem(15, int(shape.measurePen.lopnStyle), 0, 4);
         }
     }
     if (r.request & MeasureResults::kRows) {
         PointD x;
-        if (Intersection(&x)) {
-            const double s = GetUnitScale();
+        if (shape.Intersection(&x)) {
+            const double s = shape.GetUnitScale();
             AddPointRow(r, Tr("ids_foot"), {x.x / s, x.y / s});
         }
-        if (!IsParallel4()) {
+        if (!shape.IsParallel4()) {
             QString t;
             double a = 0, b = 0;
-            if (GetLength(&a) && GetSecondLength(&b))
+            if (shape.Values().GetLength(&a) && shape.Values().GetSecondLength(&b))
                 t = FormatSingle(a) + QStringLiteral(", ") + FormatSingle(b);
-            else if (GetLength(&a))
+            else if (shape.Values().GetLength(&a))
                 t = FormatSingle(a);
             r.AddRow(Tr("ids_sheet5"), t.isEmpty() ? QStringLiteral("NA") : t, 0);
         }
         QString t;
-        if (IsPerpendicular() && pointCount >= 4)
+        if (shape.IsPerpendicular() && shape.pointCount >= 4)
             r.AddRow(Tr("ids_slope"),
-                     SlopeText(pt[0], pt[1]) + QStringLiteral(", ") + SlopeText(pt[2], pt[3]), 3);
-        else if (!IsLengthPair() && pointCount >= 2)
-            r.AddRow(Tr("ids_slope"), SlopeText(pt[0], pt[1]), 3);
-        if (variant_ == kLine2FlatnessRatio)
-            r.AddRow(Tr("ids_fratio"), FormatFlatnessRatio(&t) ? t : QStringLiteral("NA"), 27);
-        if (variant_ == kLine2ProfileDegree)
-            r.AddRow(Tr("ids_pdegree"), FormatProfileDegree(&t) ? t : QStringLiteral("NA"), 25);
-        if (!IsLengthPair())
+                     SlopeText(shape.pt[0], shape.pt[1]) + QStringLiteral(", ") +
+                         SlopeText(shape.pt[2], shape.pt[3]),
+                     3);
+        else if (!shape.IsLengthPair() && shape.pointCount >= 2)
+            r.AddRow(Tr("ids_slope"), SlopeText(shape.pt[0], shape.pt[1]), 3);
+        if (shape.variant_ == kLine2FlatnessRatio)
+            r.AddRow(Tr("ids_fratio"), shape.Values().FormatFlatnessRatio(&t) ? t : QStringLiteral("NA"), 27);
+        if (shape.variant_ == kLine2ProfileDegree)
+            r.AddRow(Tr("ids_pdegree"), shape.Values().FormatProfileDegree(&t) ? t : QStringLiteral("NA"),
+                     25);
+        if (!shape.IsLengthPair())
             AddAngleRows(r);
-        if (variant_ == kLine2Parallel || IsParallel4())
+        if (shape.variant_ == kLine2Parallel || shape.IsParallel4())
             AddDistanceRow(r);
     }
     if (r.request & MeasureResults::kPointRefs) {
         auto caption = [](const char* key, int n) { return QStringLiteral("%1.%2").arg(Tr(key)).arg(n); };
-        const int n = std::clamp(pointCount, 0, IsParallel4() ? 8 : 4);
+        const int n = std::clamp(shape.pointCount, 0, shape.IsParallel4() ? 8 : 4);
         for (int i = 0; i < n; ++i) {
-            if (i == 3 && variant_ == kLine2Perpendicular3)
-                r.AddPointRef(Tr("ids_foot"), pt[i]);
+            if (i == 3 && shape.variant_ == kLine2Perpendicular3)
+                r.AddPointRef(Tr("ids_foot"), shape.pt[i]);
             else
-                r.AddPointRef(caption(i % 2 == 0 ? "ids_sheet7" : "ids_sheet8", i / 2 + 1), pt[i]);
+                r.AddPointRef(caption(i % 2 == 0 ? "ids_sheet7" : "ids_sheet8", i / 2 + 1), shape.pt[i]);
         }
     }
-    Shape::CollectResults(r, useCache);
+    ShapeResults::CollectResults(r, useCache);
 }
 
-bool Line2::ApplyProperty(const PropertyItem& item) {
+bool Line2Results::ApplyProperty(const PropertyItem& item) {
+    Line2& shape = figure();
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 17:
         return ApplyLabelType(item);
     case 12:
-        return SetProperty(measureLine, BOOL(v ? 1 : 0));
+        return shape.SetProperty(shape.measureLine, BOOL(v ? 1 : 0));
     case 13:
-        return SetProperty(measurePen.lopnWidth.x, LONG(std::clamp(v, 0, 8)));
+        return shape.SetProperty(shape.measurePen.lopnWidth.x, LONG(std::clamp(v, 0, 8)));
     case 14:
-        return SetProperty(measurePen.lopnColor, COLORREF(v));
+        return shape.SetProperty(shape.measurePen.lopnColor, COLORREF(v));
     case 15:
-        return SetProperty(measurePen.lopnStyle, UINT(std::clamp(v, 0, 4)));
+        return shape.SetProperty(shape.measurePen.lopnStyle, UINT(std::clamp(v, 0, 4)));
     default:
         return ApplyPenProperty(item);
     }

@@ -2,6 +2,7 @@
 // turns the other segments), moves of the object or one part, typed coordinates and hit tests.
 
 #include "measure/objects/line2_shape.h"
+#include "measure/objects/line2_shape_roles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,129 +36,135 @@ void Line2::ConstrainPlaced(unsigned flags) {
     }
 }
 
-void Line2::TrackPoint(POINT p, unsigned flags) {
-    if (pointCount < 2 || (variant_ == kLine2Perpendicular3 && pointCount != 2) ||
-        (!IsParallel4() && pointCount == 3))
+void Line2Editing::TrackPoint(POINT p, unsigned flags) {
+    Line2& shape = figure();
+    if (shape.pointCount < 2 || (shape.variant_ == kLine2Perpendicular3 && shape.pointCount != 2) ||
+        (!shape.IsParallel4() && shape.pointCount == 3))
         return;
-    const int i = pointCount - 1;
-    if (pt[i].x == p.x && pt[i].y == p.y && !(flags & kMoveFlagEndDrag))
+    const int i = shape.pointCount - 1;
+    if (shape.pt[i].x == p.x && shape.pt[i].y == p.y && !(flags & kMoveFlagEndDrag))
         return;
-    Invalidate();
-    pt[i] = p;
-    ConstrainPlaced(flags);
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
+    shape.pt[i] = p;
+    shape.ConstrainPlaced(flags);
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
-bool Line2::AddPoint(POINT p, unsigned flags) {
-    if (IsParallel4()) {
-        const int i = pointCount - 1;
-        pt[i] = p;
-        ConstrainPlaced(flags);
-        if (pointCount >= 8) {
-            NotifyChanged(false);
+bool Line2Editing::AddPoint(POINT p, unsigned flags) {
+    Line2& shape = figure();
+    if (shape.IsParallel4()) {
+        const int i = shape.pointCount - 1;
+        shape.pt[i] = p;
+        shape.ConstrainPlaced(flags);
+        if (shape.pointCount >= 8) {
+            shape.NotifyChanged(false);
             return false;
         }
-        pt[pointCount] = p;
-        ++pointCount;
-        ConstrainPlaced(flags);
-        NotifyChanged(false);
+        shape.pt[shape.pointCount] = p;
+        ++shape.pointCount;
+        shape.ConstrainPlaced(flags);
+        shape.NotifyChanged(false);
         return true;
     }
-    switch (pointCount) {
+    switch (shape.pointCount) {
     case 2:
-        pt[1] = p;
-        ConstrainPlaced(flags);
-        pt[2] = pt[1];
-        pointCount = 3;
-        NotifyChanged(false);
+        shape.pt[1] = p;
+        shape.ConstrainPlaced(flags);
+        shape.pt[2] = shape.pt[1];
+        shape.pointCount = 3;
+        shape.NotifyChanged(false);
         return true;
     case 3:
-        pt[2] = pt[3] = p;
-        pointCount = 4;
-        if (variant_ == kLine2Perpendicular3) {
-            UpdateFoot();
-            NotifyChanged(false);
+        shape.pt[2] = shape.pt[3] = p;
+        shape.pointCount = 4;
+        if (shape.variant_ == kLine2Perpendicular3) {
+            shape.UpdateFoot();
+            shape.NotifyChanged(false);
             return false;
         }
-        NotifyChanged(false);
+        shape.NotifyChanged(false);
         return true;
     default:
-        pt[3] = p;
-        ConstrainPlaced(flags);
-        NotifyChanged(false);
+        shape.pt[3] = p;
+        shape.ConstrainPlaced(flags);
+        shape.NotifyChanged(false);
         return false;
     }
 }
 
-PointD Line2::GetHandlePoint(int i) const {
+PointD Line2Editing::GetHandlePoint(int i) const {
     if (i < 1 || i > GetHandleCount())
         return {-1, -1};
-    return ToPointD(pt[i - 1]);
+    return ToPointD(figure().pt[i - 1]);
 }
 
-void Line2::BeginHandleDrag() {
-    std::copy(std::begin(pt), std::end(pt), anchor_);
+void Line2Editing::BeginHandleDrag() {
+    Line2& shape = figure();
+    std::copy(std::begin(shape.pt), std::end(shape.pt), shape.anchor_);
 }
 
-void Line2::MoveHandle(int i, POINT p, unsigned flags) {
+void Line2Editing::MoveHandle(int i, POINT p, unsigned flags) {
+    Line2& shape = figure();
     if (i < 1 || i > GetHandleCount())
         return;
-    p = ClampPointInto(LayerImageRect(), p);
+    p = ClampPointInto(shape.LayerImageRect(), p);
     const int k = i - 1;
-    if (pt[k].x == p.x && pt[k].y == p.y)
+    if (shape.pt[k].x == p.x && shape.pt[k].y == p.y)
         return;
     const bool rotate = flags & 8;
-    Invalidate();
+    shape.Invalidate();
     const int partner = k ^ 1; // the other end of the same segment
-    if (variant_ == kLine2Parallel || variant_ == kLine2Perpendicular4) {
-        const bool perpendicular = variant_ == kLine2Perpendicular4;
+    if (shape.variant_ == kLine2Parallel || shape.variant_ == kLine2Perpendicular4) {
+        const bool perpendicular = shape.variant_ == kLine2Perpendicular4;
         // The direction a segment keeps: the other segment's, or its normal.
         auto project = [&](int moved, int other0) {
-            const POINT a = pt[other0], b = pt[other0 + 1];
+            const POINT a = shape.pt[other0], b = shape.pt[other0 + 1];
             const POINT dirB = perpendicular ? POINT{a.x - (b.y - a.y), a.y + (b.x - a.x)} : b;
-            pt[moved] = ProjectWithSlopeOf(a, dirB, pt[moved ^ 1], pt[moved]);
+            shape.pt[moved] = ProjectWithSlopeOf(a, dirB, shape.pt[moved ^ 1], shape.pt[moved]);
         };
-        pt[k] = p;
+        shape.pt[k] = p;
         if (!rotate) {
             project(k, k < 2 ? 2 : 0);
         } else {
             const int far = k < 2 ? k + 2 : k - 2; // the partner on the other segment
-            pt[far] = anchor_[far];
+            shape.pt[far] = shape.anchor_[far];
             project(far, k < 2 ? 0 : 2);
         }
-    } else if (variant_ == kLine2Perpendicular3) {
+    } else if (shape.variant_ == kLine2Perpendicular3) {
         if (k == 3) {
-            const POINT foot = ProjectWithSlopeOf(pt[0], pt[1], pt[0], p);
-            pt[2].x += foot.x - pt[3].x;
-            pt[2].y += foot.y - pt[3].y;
-            pt[3] = foot;
+            const POINT foot = ProjectWithSlopeOf(shape.pt[0], shape.pt[1], shape.pt[0], p);
+            shape.pt[2].x += foot.x - shape.pt[3].x;
+            shape.pt[2].y += foot.y - shape.pt[3].y;
+            shape.pt[3] = foot;
         } else {
-            pt[k] = p;
-            UpdateFoot();
+            shape.pt[k] = p;
+            shape.UpdateFoot();
         }
-    } else if (IsParallel4()) {
+    } else if (shape.IsParallel4()) {
         if (!rotate) {
-            pt[k] = p;
+            shape.pt[k] = p;
             const int ref = k < 2 ? 2 : 0;
-            pt[k] = ProjectWithSlopeOf(pt[ref], pt[ref + 1], pt[partner], pt[k]);
+            shape.pt[k] =
+                ProjectWithSlopeOf(shape.pt[ref], shape.pt[ref + 1], shape.pt[partner], shape.pt[k]);
         } else {
-            std::copy(std::begin(anchor_), std::end(anchor_), pt);
-            pt[k] = p;
+            std::copy(std::begin(shape.anchor_), std::end(shape.anchor_), shape.pt);
+            shape.pt[k] = p;
             const int seg = k / 2;
             const int a = 2 * seg, b = a + 1;
-            for (int s = 0; s < pointCount / 2; ++s) {
+            for (int s = 0; s < shape.pointCount / 2; ++s) {
                 if (s == seg)
                     continue;
                 // The end of the dragged point's role turns about the other end.
                 const int moved = 2 * s + (k % 2), pivot = 2 * s + 1 - (k % 2);
-                pt[moved] = ProjectWithSlopeOf(pt[a], pt[b], pt[pivot], pt[moved]);
+                shape.pt[moved] =
+                    ProjectWithSlopeOf(shape.pt[a], shape.pt[b], shape.pt[pivot], shape.pt[moved]);
             }
         }
     } else {
-        pt[k] = p;
+        shape.pt[k] = p;
     }
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
 int Line2::UsedPointCount() const {
@@ -188,9 +195,10 @@ void Line2::ShiftBy(POINT offset) {
     UpdateFoot();
 }
 
-void Line2::MovePart(POINT offset, int part, unsigned flags) {
+void Line2Editing::MovePart(POINT offset, int part, unsigned flags) {
+    Line2& shape = figure();
     int first = 0, count = 0;
-    if (IsParallel4()) {
+    if (shape.IsParallel4()) {
         if (part >= 0 && part <= 3) {
             first = 2 * part;
             count = 2;
@@ -198,100 +206,103 @@ void Line2::MovePart(POINT offset, int part, unsigned flags) {
             first = part == 10 ? 0 : 4;
             count = 4;
         }
-        count = std::clamp(pointCount - first, 0, count);
+        count = std::clamp(shape.pointCount - first, 0, count);
     } else {
         first = part == 0 ? 0 : 2;
-        count = part == 0 || pointCount >= 4 ? 2 : 0;
+        count = part == 0 || shape.pointCount >= 4 ? 2 : 0;
     }
     if (count == 0 || (offset.x == 0 && offset.y == 0))
         return;
-    const RECT img = LayerImageRect();
+    const RECT img = shape.LayerImageRect();
     bool inside = true;
     for (int i = 0; i < count; ++i)
-        inside = inside && ContainsInclusive(img, pt[first + i]);
-    if (inside && !ClampMoveInto(img, pt + first, std::size_t(count), &offset))
+        inside = inside && ContainsInclusive(img, shape.pt[first + i]);
+    if (inside && !ClampMoveInto(img, shape.pt + first, std::size_t(count), &offset))
         return;
-    Invalidate();
+    shape.Invalidate();
     for (int i = 0; i < count; ++i) {
-        pt[first + i].x += offset.x;
-        pt[first + i].y += offset.y;
+        shape.pt[first + i].x += offset.x;
+        shape.pt[first + i].y += offset.y;
     }
-    UpdateFoot();
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.UpdateFoot();
+    shape.Invalidate();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
-void Line2::MoveLabel(POINT offset, int which) {
-    if (which == 1 && (variant_ == kLine2Parallel || IsParallel4()) && labelType == 4) {
+void Line2Editing::MoveLabel(POINT offset, int which) {
+    Line2& shape = figure();
+    if (which == 1 && (shape.variant_ == kLine2Parallel || shape.IsParallel4()) && shape.labelType == 4) {
         // The distance line slides along the first segment.
-        Invalidate();
-        valueLabelOffset[0].x += offset.x;
-        valueLabelOffset[0].y += offset.y;
-        Invalidate();
+        shape.Invalidate();
+        shape.valueLabelOffset[0].x += offset.x;
+        shape.valueLabelOffset[0].y += offset.y;
+        shape.Invalidate();
         return;
     }
-    Shape::MoveLabel(offset, which);
+    ShapeEditing::MoveLabel(offset, which);
 }
 
-bool Line2::SetCoordinate(int i, POINT edited) {
-    const int complete = IsParallel4() ? 8 : 4;
-    if (pointCount < complete || i < 0 || i >= pointCount)
+bool Line2Editing::SetCoordinate(int i, POINT edited) {
+    Line2& shape = figure();
+    const int complete = shape.IsParallel4() ? 8 : 4;
+    if (shape.pointCount < complete || i < 0 || i >= shape.pointCount)
         return false;
-    if (pt[i].x == edited.x && pt[i].y == edited.y)
+    if (shape.pt[i].x == edited.x && shape.pt[i].y == edited.y)
         return true;
-    Invalidate();
-    const bool editX = pt[i].x != edited.x;
+    shape.Invalidate();
+    const bool editX = shape.pt[i].x != edited.x;
     const int partner = i ^ 1;
     auto alongLine = [&](POINT a, POINT b) {
         // The point moves on the line through its partner with the direction a-b.
         if (a.y == b.y) {
             if (editX)
-                pt[i].x = edited.x;
+                shape.pt[i].x = edited.x;
             else
-                pt[i].y = pt[partner].y = edited.y;
+                shape.pt[i].y = shape.pt[partner].y = edited.y;
         } else if (a.x == b.x) {
             if (editX)
-                pt[i].x = pt[partner].x = edited.x;
+                shape.pt[i].x = shape.pt[partner].x = edited.x;
             else
-                pt[i].y = edited.y;
+                shape.pt[i].y = edited.y;
         } else {
             const double k = (double(b.y) - a.y) / (double(b.x) - a.x);
-            const POINT r = pt[partner];
+            const POINT r = shape.pt[partner];
             if (editX)
-                pt[i] = {edited.x, LONG(std::trunc(r.y + (edited.x - r.x) * k + 0.5))};
+                shape.pt[i] = {edited.x, LONG(std::trunc(r.y + (edited.x - r.x) * k + 0.5))};
             else
-                pt[i] = {LONG(std::trunc(r.x + (edited.y - r.y) / k + 0.5)), edited.y};
+                shape.pt[i] = {LONG(std::trunc(r.x + (edited.y - r.y) / k + 0.5)), edited.y};
         }
     };
-    if (variant_ == kLine2Parallel || variant_ == kLine2Perpendicular4 || IsParallel4()) {
+    if (shape.variant_ == kLine2Parallel || shape.variant_ == kLine2Perpendicular4 || shape.IsParallel4()) {
         const int ref = i < 2 ? 2 : 0;
-        POINT a = pt[ref], b = pt[ref + 1];
-        if (variant_ == kLine2Perpendicular4)
+        POINT a = shape.pt[ref], b = shape.pt[ref + 1];
+        if (shape.variant_ == kLine2Perpendicular4)
             b = {a.x - (b.y - a.y), a.y + (b.x - a.x)};
         alongLine(a, b);
-    } else if (variant_ == kLine2Perpendicular3 && i == 3) {
-        const POINT before = pt[3];
-        alongLine(pt[0], pt[1]);
-        pt[2].x += pt[3].x - before.x;
-        pt[2].y += pt[3].y - before.y;
+    } else if (shape.variant_ == kLine2Perpendicular3 && i == 3) {
+        const POINT before = shape.pt[3];
+        alongLine(shape.pt[0], shape.pt[1]);
+        shape.pt[2].x += shape.pt[3].x - before.x;
+        shape.pt[2].y += shape.pt[3].y - before.y;
     } else {
-        pt[i] = edited;
-        UpdateFoot();
+        shape.pt[i] = edited;
+        shape.UpdateFoot();
     }
-    Invalidate();
-    NotifyChanged(false);
+    shape.Invalidate();
+    shape.NotifyChanged(false);
     return true;
 }
 
 // ---- hit tests ----
 
 bool Line2::SegmentPartHit(int segment, POINT p) const {
-    return SegmentHit(ToPointD(pt[2 * segment]), ToPointD(pt[2 * segment + 1]), p);
+    return Editing().SegmentHit(ToPointD(pt[2 * segment]), ToPointD(pt[2 * segment + 1]), p);
 }
 
-bool Line2::HitTest(POINT p) const {
+bool Line2Editing::HitTest(POINT p) const {
+    const Line2& shape = figure();
     return HitTestPart(p) >= 0 ||
-           (variant_ == kLine2Perpendicular3 && pointCount == 4 && SegmentPartHit(1, p));
+           (shape.variant_ == kLine2Perpendicular3 && shape.pointCount == 4 && shape.SegmentPartHit(1, p));
 }
 
 // The perpendiculars and centre lines reach past the entered points.
@@ -299,31 +310,32 @@ bool Line2::GetHitExtent(RECT*) const {
     return false;
 }
 
-int Line2::HitTestPart(POINT p) const {
-    if (IsParallel4()) {
-        for (int s = 0; s < pointCount / 2; ++s)
-            if (SegmentPartHit(s, p))
+int Line2Editing::HitTestPart(POINT p) const {
+    const Line2& shape = figure();
+    if (shape.IsParallel4()) {
+        for (int s = 0; s < shape.pointCount / 2; ++s)
+            if (shape.SegmentPartHit(s, p))
                 return s;
-        if (measureLine) {
+        if (shape.measureLine) {
             PointD a, b;
-            if (pointCount >= 4) {
-                CentreLine(0, &a, &b);
+            if (shape.pointCount >= 4) {
+                shape.CentreLine(0, &a, &b);
                 if (SegmentHit(a, b, p))
                     return 10;
             }
-            if (pointCount >= 8) {
-                CentreLine(1, &a, &b);
+            if (shape.pointCount >= 8) {
+                shape.CentreLine(1, &a, &b);
                 if (SegmentHit(a, b, p))
                     return 11;
             }
         }
         return -1;
     }
-    if (pointCount < 3)
+    if (shape.pointCount < 3)
         return -1;
-    if (pointCount == 4 && variant_ != kLine2Perpendicular3 && SegmentPartHit(1, p))
+    if (shape.pointCount == 4 && shape.variant_ != kLine2Perpendicular3 && shape.SegmentPartHit(1, p))
         return 1;
-    return SegmentPartHit(0, p) ? 0 : -1;
+    return shape.SegmentPartHit(0, p) ? 0 : -1;
 }
 
 bool Line2::IsInRect(RECT r) const {
@@ -346,11 +358,13 @@ bool Line2::IsInRect(RECT r) const {
     return true;
 }
 
-bool Line2::HitTestLabel(QPoint client, int* which) const {
+bool Line2Editing::HitTestLabel(QPoint client, int* which) const {
+    const Line2& shape = figure();
     POINT s, e;
-    if ((variant_ == kLine2Parallel || IsParallel4()) && labelType == 4 && DistanceLine(&s, &e)) {
-        const ViewMapping m = Mapping();
-        const double z = ZoomRatio();
+    if ((shape.variant_ == kLine2Parallel || shape.IsParallel4()) && shape.labelType == 4 &&
+        shape.DistanceLine(&s, &e)) {
+        const ViewMapping m = shape.Mapping();
+        const double z = shape.ZoomRatio();
         const PointD c{double(client.x() - m.originX), double(client.y() - m.originY)};
         if (!(s.x == e.x && s.y == e.y) &&
             point_line_distance(c, {s.x * z, s.y * z}, {e.x * z, e.y * z}) < Options().hitSize) {
@@ -359,5 +373,5 @@ bool Line2::HitTestLabel(QPoint client, int* which) const {
             return true;
         }
     }
-    return Shape::HitTestLabel(client, which);
+    return ShapeEditing::HitTestLabel(client, which);
 }

@@ -1,4 +1,5 @@
 #include "measure/objects/point_shape.h"
+#include "measure/objects/point_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 #include "measure/objects/units.h"
@@ -8,7 +9,16 @@
 
 #include <algorithm>
 
+// The roles in which a Point differs from the defaults.
+void Point::AdoptRoles() {
+    SetRole(std::make_unique<PointValues>(*this));
+    SetRole(std::make_unique<PointEditing>(*this));
+    SetRole(std::make_unique<PointDrawing>(*this));
+    SetRole(std::make_unique<PointResults>(*this));
+}
+
 Point::Point(POINT at) : Shape(ObjectKind::Point, RECT{at.x, at.y, at.x, at.y}) {
+    AdoptRoles();
     const KindStyle& s = Options().style(StyleGroup::Point);
     labelType = s.label;
     size = s.pointLength;
@@ -28,16 +38,19 @@ void Point::GetGeometry(ShapeGeometry& out) const {
     out.y1 = bounds.top;
 }
 
-void Point::Draw(QPainter& painter, bool exportMode) {
-    const ViewMapping m = Mapping();
+void PointDrawing::Draw(QPainter& painter, bool exportMode) {
+    Point& shape = figure();
+    const ViewMapping m = shape.Mapping();
     const int r2 = m.r2 ? m.r2 : 1;
-    const int l = MulDiv(bounds.left - size, m.r1, r2), r = MulDiv(bounds.left + size, m.r1, r2);
-    const int t = MulDiv(bounds.top - size, m.r1, r2), b = MulDiv(bounds.top + size, m.r1, r2);
+    const int l = MulDiv(shape.bounds.left - shape.size, m.r1, r2),
+              r = MulDiv(shape.bounds.left + shape.size, m.r1, r2);
+    const int t = MulDiv(shape.bounds.top - shape.size, m.r1, r2),
+              b = MulDiv(shape.bounds.top + shape.size, m.r1, r2);
     const int cx = l + (r - l) / 2, cy = t + (b - t) / 2;
     // The cross keeps the pen's own width at every zoom.
-    const COLORREF c = pen.lopnColor;
+    const COLORREF c = shape.pen.lopnColor;
     QPen qp(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-    qp.setWidth(pen.lopnWidth.x > 1 ? pen.lopnWidth.x : 0);
+    qp.setWidth(shape.pen.lopnWidth.x > 1 ? shape.pen.lopnWidth.x : 0);
     qp.setCapStyle(Qt::FlatCap);
     painter.save();
     painter.setPen(qp);
@@ -47,28 +60,31 @@ void Point::Draw(QPainter& painter, bool exportMode) {
     DrawLabel(painter, exportMode);
 }
 
-int Point::GetLabelAnchor(QPoint* anchor) const {
-    const ViewMapping m = Mapping();
+int PointDrawing::GetLabelAnchor(QPoint* anchor) const {
+    const Point& shape = figure();
+    const ViewMapping m = shape.Mapping();
     const int r2 = m.r2 ? m.r2 : 1;
-    *anchor = QPoint(MulDiv(bounds.left + labelOffset.x, m.r1, r2),
-                     MulDiv(bounds.top - size + labelOffset.y, m.r1, r2));
+    *anchor = QPoint(MulDiv(shape.bounds.left + shape.labelOffset.x, m.r1, r2),
+                     MulDiv(shape.bounds.top - shape.size + shape.labelOffset.y, m.r1, r2));
     return 6;
 }
 
-bool Point::GetValueText(QString* text) const {
-    FormatCenter(text);
-    AppendLengthUnitText(*text, IsCalibrated());
+bool PointDrawing::GetValueText(QString* text) const {
+    figure().Values().FormatCenter(text);
+    AppendLengthUnitText(*text, figure().IsCalibrated());
     return true;
 }
 
-void Point::GetHandleRect(int, PointD* tl, PointD* br) const {
-    *tl = {double(bounds.left) - size, double(bounds.top) - size};
-    *br = {double(bounds.left) + size, double(bounds.top) + size};
+void PointEditing::GetHandleRect(int, PointD* tl, PointD* br) const {
+    const Point& shape = figure();
+    *tl = {double(shape.bounds.left) - shape.size, double(shape.bounds.top) - shape.size};
+    *br = {double(shape.bounds.left) + shape.size, double(shape.bounds.top) + shape.size};
 }
 
-bool Point::HitTest(POINT p) const {
-    return p.x >= bounds.left - size && p.x <= bounds.right + size && p.y >= bounds.top - size &&
-           p.y <= bounds.bottom + size;
+bool PointEditing::HitTest(POINT p) const {
+    const Point& shape = figure();
+    return p.x >= shape.bounds.left - shape.size && p.x <= shape.bounds.right + shape.size &&
+           p.y >= shape.bounds.top - shape.size && p.y <= shape.bounds.bottom + shape.size;
 }
 
 bool Point::GetHitExtent(RECT* extent) const {
@@ -89,19 +105,21 @@ void Point::SetPosition(POINT p) {
     Invalidate();
 }
 
-void Point::MoveHandle(int, POINT p, unsigned flags) {
-    p = ClampPointInto(LayerImageRect(), p);
-    if (p.x == bounds.left && p.y == bounds.top)
+void PointEditing::MoveHandle(int, POINT p, unsigned flags) {
+    Point& shape = figure();
+    p = ClampPointInto(shape.LayerImageRect(), p);
+    if (p.x == shape.bounds.left && p.y == shape.bounds.top)
         return;
-    SetPosition(p);
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.SetPosition(p);
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
-bool Point::SetCoordinate(int, POINT edited) {
-    if (edited.x == bounds.left && edited.y == bounds.top)
+bool PointEditing::SetCoordinate(int, POINT edited) {
+    Point& shape = figure();
+    if (edited.x == shape.bounds.left && edited.y == shape.bounds.top)
         return false;
-    SetPosition(edited);
-    NotifyChanged(false);
+    shape.SetPosition(edited);
+    shape.NotifyChanged(false);
     return true;
 }
 
@@ -135,44 +153,47 @@ int Point::GetCalibratedPoints(std::vector<PointD>* out) const {
     return 1;
 }
 
-bool Point::GetCenter(PointD* v) const {
-    const double s = GetUnitScale();
-    *v = {bounds.left / s, bounds.top / s};
+bool PointValues::GetCenter(PointD* v) const {
+    const Point& shape = figure();
+    const double s = shape.GetUnitScale();
+    *v = {shape.bounds.left / s, shape.bounds.top / s};
     return true;
 }
 
-void Point::CollectResults(MeasureResults& r, bool useCache) {
+void PointResults::CollectResults(MeasureResults& r, bool useCache) {
+    Point& shape = figure();
     if (r.request & MeasureResults::kItems) {
         AddNameItem(r);
         AddLabelTypeItem(r);
-        r.AddRangeItem(0, size, 2, 16);
-        r.AddColorItem(2, pen.lopnColor, Options().style(StyleGroup::Point).pen.lopnColor);
+        r.AddRangeItem(0, shape.size, 2, 16);
+        r.AddColorItem(2, shape.pen.lopnColor, Options().style(StyleGroup::Point).pen.lopnColor);
     }
     if (r.request & MeasureResults::kRows)
-        AddPixelPointRow(r, lngx_string("ids_position"), position());
+        AddPixelPointRow(r, lngx_string("ids_position"), shape.position());
     if (r.request & MeasureResults::kPointRefs)
-        r.AddPointRef(QString(), position());
-    Shape::CollectResults(r, useCache);
+        r.AddPointRef(QString(), shape.position());
+    ShapeResults::CollectResults(r, useCache);
 }
 
-bool Point::ApplyProperty(const PropertyItem& item) {
+bool PointResults::ApplyProperty(const PropertyItem& item) {
+    Point& shape = figure();
     if (ApplyLabelType(item))
         return true;
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 0:
-        if (v != size) {
-            Invalidate();
-            size = std::clamp(v, 2, 16);
+        if (v != shape.size) {
+            shape.Invalidate();
+            shape.size = std::clamp(v, 2, 16);
         }
         break;
     case 2:
-        pen.lopnColor = COLORREF(v);
+        shape.pen.lopnColor = COLORREF(v);
         break;
     default:
         return false;
     }
-    NotifyEvent(MeasureEvent::ShapePropertyChanged);
-    Invalidate();
+    shape.NotifyEvent(MeasureEvent::ShapePropertyChanged);
+    shape.Invalidate();
     return true;
 }

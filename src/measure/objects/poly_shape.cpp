@@ -2,6 +2,7 @@
 // point lists with their bounds and the five-point fit, and the record's tail.
 
 #include "measure/objects/poly_shape.h"
+#include "measure/objects/poly_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 #include "measure/objects/shape_record.h"
@@ -49,9 +50,20 @@ bool Poly::IsPolyKind(int kind) {
     return InfoOf(kind) != nullptr;
 }
 
-Poly::Poly(int kind) : Shape(kind) {}
+// The roles in which a Poly differs from the defaults.
+void Poly::AdoptRoles() {
+    SetRole(std::make_unique<PolyValues>(*this));
+    SetRole(std::make_unique<PolyEditing>(*this));
+    SetRole(std::make_unique<PolyDrawing>(*this));
+    SetRole(std::make_unique<PolyResults>(*this));
+}
+
+Poly::Poly(int kind) : Shape(kind) {
+    AdoptRoles();
+}
 
 Poly::Poly(int kind, POINT first) : Shape(kind, RECT{first.x, first.y, first.x, first.y}) {
+    AdoptRoles();
     const KindInfo* info = InfoOf(kind);
     if (!info)
         return;
@@ -182,9 +194,10 @@ void Poly::DeletePoint(int i, int list) {
     NotifyChanged(false);
 }
 
-bool Poly::AddPoint(POINT p, unsigned flags) {
-    const int kind = storedKind();
-    std::vector<POINT>& list = DrawnList();
+bool PolyEditing::AddPoint(POINT p, unsigned flags) {
+    Poly& shape = figure();
+    const int kind = shape.storedKind();
+    std::vector<POINT>& list = shape.DrawnList();
     ReserveStep(list, kind == ObjectKind::RandomCurve);
     const std::size_t n = list.size();
     const bool shift = flags & 4, control = flags & 8;
@@ -213,7 +226,7 @@ bool Poly::AddPoint(POINT p, unsigned flags) {
     }
     if (kind == ObjectKind::RandomCurve && n > 0) {
         const double d = std::hypot(double(p.x) - list[n - 1].x, double(p.y) - list[n - 1].y);
-        if (d < kCurveSpacing)
+        if (d < shape.kCurveSpacing)
             return false;
     }
     if (kind == ObjectKind::MultiSegmentLine && n >= 2) {
@@ -225,14 +238,14 @@ bool Poly::AddPoint(POINT p, unsigned flags) {
         else
             q = ProjectOntoLine(list[0], list[1], p);
         list.push_back(q);
-        RecalcBounds();
+        shape.RecalcBounds();
         return false;
     }
     list.push_back(p);
-    PointsChanged();
-    if (layer)
-        layer->CallChangeCallback();
-    NotifyChanged(false);
+    shape.PointsChanged();
+    if (shape.layer)
+        shape.layer->CallChangeCallback();
+    shape.NotifyChanged(false);
     return true;
 }
 

@@ -4,9 +4,9 @@
 // points and the polygon hollowness (an outer and an inner polygon). The stored kind selects the
 // behaviour; all points are image pixels.
 //
-// The members are defined by responsibility: poly_shape.cpp (kinds, construction, copies, the point
-// lists and the record's tail), poly_shape_values.cpp (measured values, result rows, properties),
-// poly_shape_editing.cpp (points added and tracked, handles, moves, hit tests) and
+// The figure and its roles (poly_shape_roles.h) are defined by responsibility: poly_shape.cpp (kinds,
+// construction, copies, the point lists and the record's tail), poly_shape_values.cpp (measured values,
+// result rows, properties), poly_shape_editing.cpp (points added and tracked, handles, moves, hit tests) and
 // poly_shape_drawing.cpp (outline, crosses, labels and segment labels).
 
 #include "measure/objects/shape.h"
@@ -14,6 +14,11 @@
 #include <vector>
 
 class Poly final : public Shape {
+    friend class PolyResults;
+    friend class PolyEditing;
+    friend class PolyValues;
+    friend class PolyDrawing;
+
 public:
     // With the style defaults of the kind from the measurement settings and both corners of the
     // bounds at the first click.
@@ -49,60 +54,29 @@ public:
 
     int GetDrawType() const override;
     void GetGeometry(ShapeGeometry& out) const override;
-    void Draw(QPainter& painter, bool exportMode) override;
-    int GetLabelAnchor(QPoint* anchor) const override;
-    bool IsNameShown() const override;
-    bool IsValueShown() const override;
-    void DrawLabel(QPainter& painter, bool exportMode) override;
-    bool GetValueText(QString* text) const override;
-    int GetHandleCount() const override;
-    PointD GetHandlePoint(int i) const override;
-    bool HitTest(POINT p) const override;
     bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
-    int HitTestPart(POINT p) const override;
     bool ClampOffset(POINT* offset) const override;
-    void MoveHandle(int i, POINT p, unsigned flags) override;
-    void TrackPoint(POINT p, unsigned flags) override;
-    bool AddPoint(POINT p, unsigned flags) override;
     void ShiftBy(POINT offset) override;
-    void MovePart(POINT offset, int part, unsigned flags) override;
-    Qt::CursorShape GetHandleCursor(int) const override { return Qt::SizeAllCursor; }
     std::unique_ptr<Shape> CloneShape() const override;
     void Translate(int dx, int dy) override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override;
-    bool GetAreaPair(double* outerArea, double* innerArea) const override;
-    bool GetArea(double* v) const override;
-    bool GetLength(double* v) const override;
-    bool GetAngle(double* v) const override;
-    bool GetCenter(PointD* v) const override;
-    bool GetRadiusPair(double* a, double* b) const override;
-    bool GetEccentricity(double* v) const override;
-    int GetSegmentCount() const override;
-    bool GetSegmentLength(int i, double* v) const override;
-    int GetVertexAngleCount() const override;
-    bool GetVertexAngle(int i, double* v) const override;
-    bool GetMeanIntensity(double* v) const override;
-    void CollectResults(MeasureResults& results, bool useCache) override;
-    bool SetCoordinate(int i, POINT edited) override;
     bool SetPointList(const std::vector<POINT>& edited);
-    bool ApplyProperty(const PropertyItem& item) override;
 
     // A random curve whose coordinates reach past 16 bits writes 32-bit points, which only files
     // of the wide-curve version carry.
     int RequiredRecordVersion() const override;
 
 private:
+    void AdoptRoles();
     explicit Poly(int kind);
     // The list new points go to: the inner one while the hollowness draws it.
     std::vector<POINT>& DrawnList() { return innerActive ? inner : outer; }
     void Refit();
     // Refit, bounds and the view after the points changed.
     void PointsChanged();
-    bool SegmentHitPath(const std::vector<POINT>& pts, bool closed, POINT p) const;
-    void DrawSegmentLabels(QPainter& painter) const;
 };
 
 // The interior angle at b between a and c, in [0, pi]; 0 when two of the points coincide.

@@ -3,6 +3,7 @@
 // curves and multi-segment lines.
 
 #include "measure/objects/poly_shape.h"
+#include "measure/objects/poly_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 #include "measure/objects/units.h"
@@ -28,10 +29,11 @@ QColor ColorOf(COLORREF c) {
 
 } // namespace
 
-void Poly::Draw(QPainter& painter, bool exportMode) {
-    if (outer.empty())
+void PolyDrawing::Draw(QPainter& painter, bool exportMode) {
+    Poly& shape = figure();
+    if (shape.outer.empty())
         return;
-    const ViewMapping m = Mapping();
+    const ViewMapping m = shape.Mapping();
     const int r2 = m.r2 ? m.r2 : 1;
     auto view = [&](POINT p) { return QPoint(MulDiv(p.x, m.r1, r2), MulDiv(p.y, m.r1, r2)); };
     auto polygon = [&](const std::vector<POINT>& list) {
@@ -41,46 +43,46 @@ void Poly::Draw(QPainter& painter, bool exportMode) {
         return poly;
     };
     const QPen linePen = CreateZoomedPen();
-    QPen crossPen(ColorOf(pen.lopnColor), 0);
+    QPen crossPen(ColorOf(shape.pen.lopnColor), 0);
     painter.save();
     painter.setPen(linePen);
-    painter.setBrush(fillFlag ? QBrush(ColorOf(brush.lbColor)) : QBrush(Qt::NoBrush));
-    const int kind = storedKind();
+    painter.setBrush(shape.fillFlag ? QBrush(ColorOf(shape.brush.lbColor)) : QBrush(Qt::NoBrush));
+    const int kind = shape.storedKind();
     switch (kind) {
     case ObjectKind::Polygon:
-        painter.drawPolygon(polygon(outer), Qt::OddEvenFill);
+        painter.drawPolygon(polygon(shape.outer), Qt::OddEvenFill);
         break;
     case ObjectKind::PolygonHollowness:
         painter.setBrush(Qt::NoBrush);
-        painter.drawPolygon(polygon(outer));
-        if (!inner.empty())
-            painter.drawPolygon(polygon(inner));
+        painter.drawPolygon(polygon(shape.outer));
+        if (!shape.inner.empty())
+            painter.drawPolygon(polygon(shape.inner));
         break;
     case ObjectKind::Ellipse:
-        for (const POINT& p : outer)
+        for (const POINT& p : shape.outer)
             DrawCross(painter, view(p));
-        if (fitValid) {
-            const double z = ZoomRatio();
+        if (shape.fitValid) {
+            const double z = shape.ZoomRatio();
             painter.save();
-            painter.translate(fit.centre.x * z, fit.centre.y * z);
-            painter.rotate(fit.angle * 180.0 / std::numbers::pi);
-            painter.drawEllipse(QPointF(0, 0), fit.semiMajor * z, fit.semiMinor * z);
+            painter.translate(shape.fit.centre.x * z, shape.fit.centre.y * z);
+            painter.rotate(shape.fit.angle * 180.0 / std::numbers::pi);
+            painter.drawEllipse(QPointF(0, 0), shape.fit.semiMajor * z, shape.fit.semiMinor * z);
             painter.restore();
         }
         break;
     case ObjectKind::Rectangle:
-        if (outer.size() >= 3) {
-            QPolygon poly = polygon({outer[0], outer[1], outer[2], FourthCorner()});
+        if (shape.outer.size() >= 3) {
+            QPolygon poly = polygon({shape.outer[0], shape.outer[1], shape.outer[2], shape.FourthCorner()});
             painter.drawPolygon(poly);
-        } else if (outer.size() == 2) {
-            painter.drawLine(view(outer[0]), view(outer[1]));
+        } else if (shape.outer.size() == 2) {
+            painter.drawLine(view(shape.outer[0]), view(shape.outer[1]));
         }
         break;
     default:
-        painter.drawPolyline(polygon(outer));
+        painter.drawPolyline(polygon(shape.outer));
         if (kind == ObjectKind::RandomCurve || kind == ObjectKind::MultiSegmentLine) {
             painter.setPen(crossPen);
-            for (const POINT& p : outer)
+            for (const POINT& p : shape.outer)
                 DrawCross(painter, view(p));
         }
         break;
@@ -89,28 +91,31 @@ void Poly::Draw(QPainter& painter, bool exportMode) {
     DrawLabel(painter, exportMode);
 }
 
-int Poly::GetLabelAnchor(QPoint* anchor) const {
-    if (outer.empty())
+int PolyDrawing::GetLabelAnchor(QPoint* anchor) const {
+    const Poly& shape = figure();
+    if (shape.outer.empty())
         return 0;
-    *anchor = ImageToView({double(outer[0].x) + labelOffset.x, double(outer[0].y) + labelOffset.y});
+    *anchor = shape.ImageToView(
+        {double(shape.outer[0].x) + shape.labelOffset.x, double(shape.outer[0].y) + shape.labelOffset.y});
     return 6;
 }
 
-bool Poly::IsNameShown() const {
-    return !outer.empty() && Shape::IsNameShown();
+bool PolyDrawing::IsNameShown() const {
+    return !figure().outer.empty() && ShapeDrawing::IsNameShown();
 }
 
-bool Poly::IsValueShown() const {
-    if (labelType == 0)
+bool PolyDrawing::IsValueShown() const {
+    const Poly& shape = figure();
+    if (shape.labelType == 0)
         return false;
-    const std::size_t n = outer.size();
-    switch (storedKind()) {
+    const std::size_t n = shape.outer.size();
+    switch (shape.storedKind()) {
     case ObjectKind::Polygon:
         return n > 2 && IsNameShown();
     case ObjectKind::PolygonHollowness:
-        return n >= 3 && inner.size() > 2 && IsNameShown();
+        return n >= 3 && shape.inner.size() > 2 && IsNameShown();
     case ObjectKind::Ellipse:
-        return fitValid;
+        return shape.fitValid;
     case ObjectKind::Rectangle:
         return n >= 3;
     default:
@@ -118,52 +123,56 @@ bool Poly::IsValueShown() const {
     }
 }
 
-void Poly::DrawSegmentLabels(QPainter& painter) const {
-    const double s = GetUnitScale();
+void PolyDrawing::DrawSegmentLabels(QPainter& painter) const {
+    const Poly& shape = figure();
+    const double s = shape.GetUnitScale();
     const int gap = MulDiv(4, Options().dpiX, 96);
     painter.save();
     painter.setFont(LabelFont());
     painter.setPen(ColorOf(Options().labelColor));
-    for (std::size_t i = 0; i + 1 < outer.size(); ++i) {
-        const POINT a = outer[i], b = outer[i + 1];
+    for (std::size_t i = 0; i + 1 < shape.outer.size(); ++i) {
+        const POINT a = shape.outer[i], b = shape.outer[i + 1];
         QString text = FormatSingle(std::hypot(double(a.x) - b.x, double(a.y) - b.y) / s);
-        AppendLengthUnitText(text, IsCalibrated());
+        AppendLengthUnitText(text, shape.IsCalibrated());
         QPoint anchor;
-        if (labelPosition == 1 && labelType == 13)
-            anchor = ImageToView(ToPointD(a));
+        if (shape.labelPosition == 1 && shape.labelType == 13)
+            anchor = shape.ImageToView(ToPointD(a));
         else
-            anchor = ImageToView({double((a.x + b.x) / 2), double((a.y + b.y) / 2)}) + QPoint(gap, 0);
+            anchor = shape.ImageToView({double((a.x + b.x) / 2), double((a.y + b.y) / 2)}) + QPoint(gap, 0);
         const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
         painter.drawText(PlaceLabel(anchor, 7, size), AlignmentOf(7) | Qt::TextSingleLine, text);
     }
     painter.restore();
 }
 
-void Poly::DrawLabel(QPainter& painter, bool exportMode) {
-    const int kind = storedKind();
-    if (IsValueShown() && (labelType == 13 || labelType == 15 || labelType == 18) && outer.size() > 1 &&
+void PolyDrawing::DrawLabel(QPainter& painter, bool exportMode) {
+    Poly& shape = figure();
+    const int kind = shape.storedKind();
+    if (IsValueShown() && (shape.labelType == 13 || shape.labelType == 15 || shape.labelType == 18) &&
+        shape.outer.size() > 1 &&
         (kind == ObjectKind::MultipointCurve || kind == ObjectKind::MultiSegmentLine))
         DrawSegmentLabels(painter);
-    Shape::DrawLabel(painter, exportMode);
+    ShapeDrawing::DrawLabel(painter, exportMode);
 }
 
-bool Poly::GetValueText(QString* text) const {
+bool PolyDrawing::GetValueText(QString* text) const {
+    const Poly& shape = figure();
     text->clear();
-    const int kind = storedKind();
+    const int kind = shape.storedKind();
     const bool closedFigure =
         kind == ObjectKind::Rectangle || kind == ObjectKind::Ellipse || kind == ObjectKind::Polygon;
-    const bool calibrated = IsCalibrated();
+    const bool calibrated = shape.IsCalibrated();
     auto length = [&](QString* t) {
-        FormatLength(t);
+        shape.Values().FormatLength(t);
         AppendLengthUnitText(*t, calibrated);
         return true;
     };
     auto area = [&](QString* t) {
-        FormatArea(t);
+        shape.Values().FormatArea(t);
         AppendAreaUnitText(*t, calibrated);
         return true;
     };
-    switch (labelType) {
+    switch (shape.labelType) {
     case 2:
     case 3:
     case 15:
@@ -171,7 +180,7 @@ bool Poly::GetValueText(QString* text) const {
         return length(text);
     case 17:
     case 18: {
-        FormatMeanSegmentLength(text);
+        shape.Values().FormatMeanSegmentLength(text);
         AppendLengthUnitText(*text, calibrated);
         return true;
     }
@@ -180,14 +189,14 @@ bool Poly::GetValueText(QString* text) const {
             return false;
         length(text);
         QString mean;
-        if (FormatMeanSegmentLength(&mean)) {
+        if (shape.Values().FormatMeanSegmentLength(&mean)) {
             AppendLengthUnitText(mean, calibrated);
             *text += QStringLiteral("; ") + mean;
         }
         return true;
     }
     case 21: {
-        if (kind != ObjectKind::PolygonHollowness || !FormatHollowness(text))
+        if (kind != ObjectKind::PolygonHollowness || !shape.Values().FormatHollowness(text))
             return false;
         if (Options().drawSizeUnit)
             *text += QLatin1Char('%');
@@ -198,7 +207,7 @@ bool Poly::GetValueText(QString* text) const {
     }
     if (!closedFigure)
         return false;
-    switch (labelType) {
+    switch (shape.labelType) {
     case 14: {
         area(text);
         QString perimeter;
@@ -207,8 +216,8 @@ bool Poly::GetValueText(QString* text) const {
         return true;
     }
     case 23: {
-        double v = meanIntensity;
-        if (v < 0 && !GetMeanIntensity(&v))
+        double v = shape.meanIntensity;
+        if (v < 0 && !shape.Values().GetMeanIntensity(&v))
             return false;
         *text = FormatSingle(v);
         return true;
@@ -216,11 +225,11 @@ bool Poly::GetValueText(QString* text) const {
     case 12:
         if (kind != ObjectKind::Ellipse)
             break;
-        return FormatEccentricity(text);
+        return shape.Values().FormatEccentricity(text);
     case 5:
         if (kind != ObjectKind::Ellipse)
             break;
-        return FormatDiameter(text);
+        return shape.Values().FormatDiameter(text);
     default:
         break;
     }

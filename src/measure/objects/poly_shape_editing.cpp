@@ -2,6 +2,7 @@
 // the whole object or of one list, and the hit tests of outlines, filled figures and fitted ellipses.
 
 #include "measure/objects/poly_shape.h"
+#include "measure/objects/poly_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 
@@ -11,32 +12,35 @@
 #include <climits>
 #include <cmath>
 
-int Poly::GetHandleCount() const {
-    if (storedKind() == ObjectKind::RandomCurve)
+int PolyEditing::GetHandleCount() const {
+    const Poly& shape = figure();
+    if (shape.storedKind() == ObjectKind::RandomCurve)
         return 1;
-    return int(outer.size() + inner.size());
+    return int(shape.outer.size() + shape.inner.size());
 }
 
-PointD Poly::GetHandlePoint(int i) const {
+PointD PolyEditing::GetHandlePoint(int i) const {
+    const Poly& shape = figure();
     const std::size_t k = std::size_t(std::max(i, 1) - 1);
-    if (k < outer.size())
-        return ToPointD(outer[k]);
-    if (k - outer.size() < inner.size())
-        return ToPointD(inner[k - outer.size()]);
+    if (k < shape.outer.size())
+        return ToPointD(shape.outer[k]);
+    if (k - shape.outer.size() < shape.inner.size())
+        return ToPointD(shape.inner[k - shape.outer.size()]);
     return {};
 }
 
-void Poly::TrackPoint(POINT p, unsigned flags) {
-    std::vector<POINT>& list = DrawnList();
+void PolyEditing::TrackPoint(POINT p, unsigned flags) {
+    Poly& shape = figure();
+    std::vector<POINT>& list = shape.DrawnList();
     const std::size_t n = list.size();
     if (n == 0)
         return;
     const POINT last = list[n - 1];
     if (last.x == p.x && last.y == p.y && !(flags & kMoveFlagEndDrag))
         return;
-    Invalidate();
+    shape.Invalidate();
     const bool shift = flags & 4, control = flags & 8;
-    switch (storedKind()) {
+    switch (shape.storedKind()) {
     case ObjectKind::Polygon:
     case ObjectKind::MultipointCurve:
         if (n == 2 && shift)
@@ -68,29 +72,30 @@ void Poly::TrackPoint(POINT p, unsigned flags) {
         break;
     }
     list[n - 1] = p;
-    Refit();
-    RecalcBounds();
-    NotifyChanged(RefreshesRowOnly(flags));
-    Invalidate();
+    shape.Refit();
+    shape.RecalcBounds();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
 }
 
-void Poly::MoveHandle(int i, POINT p, unsigned flags) {
-    p = ClampPointInto(LayerImageRect(), p);
+void PolyEditing::MoveHandle(int i, POINT p, unsigned flags) {
+    Poly& shape = figure();
+    p = ClampPointInto(shape.LayerImageRect(), p);
     const PointD current = GetHandlePoint(i);
     if (current.x == p.x && current.y == p.y)
         return;
     const std::size_t k = std::size_t(std::max(i, 1) - 1);
-    const int kind = storedKind();
-    Invalidate();
-    if (kind == ObjectKind::MultiSegmentLine && outer.size() > 2) {
-        const std::size_t n = outer.size();
-        POINT a = outer[0], b = outer[1];
+    const int kind = shape.storedKind();
+    shape.Invalidate();
+    if (kind == ObjectKind::MultiSegmentLine && shape.outer.size() > 2) {
+        const std::size_t n = shape.outer.size();
+        POINT a = shape.outer[0], b = shape.outer[1];
         if (i == 1) {
-            a = outer[1];
-            b = outer[n - 1];
+            a = shape.outer[1];
+            b = shape.outer[n - 1];
         } else if (i == 2) {
-            a = outer[n - 1];
-            b = outer[0];
+            a = shape.outer[n - 1];
+            b = shape.outer[0];
         }
         if (a.y == b.y)
             p.y = a.y;
@@ -99,18 +104,18 @@ void Poly::MoveHandle(int i, POINT p, unsigned flags) {
         else
             p.y = LONG((double(p.x) - a.x) * (double(b.y) - a.y) / (double(b.x) - a.x) + a.y + 0.5);
         if (k < n)
-            outer[k] = p;
-    } else if (k < outer.size()) {
-        outer[k] = p;
-        if (kind == ObjectKind::Rectangle && outer.size() >= 3)
-            outer[2] = ProjectOntoPerpendicular(outer[0], outer[1], outer[2]);
-    } else if (k - outer.size() < inner.size()) {
-        inner[k - outer.size()] = p;
+            shape.outer[k] = p;
+    } else if (k < shape.outer.size()) {
+        shape.outer[k] = p;
+        if (kind == ObjectKind::Rectangle && shape.outer.size() >= 3)
+            shape.outer[2] = ProjectOntoPerpendicular(shape.outer[0], shape.outer[1], shape.outer[2]);
+    } else if (k - shape.outer.size() < shape.inner.size()) {
+        shape.inner[k - shape.outer.size()] = p;
     }
-    Refit();
-    RecalcBounds();
-    NotifyChanged(RefreshesRowOnly(flags));
-    Invalidate();
+    shape.Refit();
+    shape.RecalcBounds();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
 }
 
 bool Poly::ClampOffset(POINT* offset) const {
@@ -142,22 +147,23 @@ void Poly::ShiftBy(POINT offset) {
     Refit();
 }
 
-void Poly::MovePart(POINT offset, int part, unsigned flags) {
-    if ((offset.x == 0 && offset.y == 0) || !ClampOffset(&offset))
+void PolyEditing::MovePart(POINT offset, int part, unsigned flags) {
+    Poly& shape = figure();
+    if ((offset.x == 0 && offset.y == 0) || !shape.ClampOffset(&offset))
         return;
-    Invalidate();
-    Shift(part == 1 ? inner : outer, offset);
-    Refit();
-    RedrawView();
-    if (layer)
-        layer->CallChangeCallback();
-    NotifyChanged(RefreshesRowOnly(flags));
-    RecalcBounds();
+    shape.Invalidate();
+    Shift(part == 1 ? shape.inner : shape.outer, offset);
+    shape.Refit();
+    shape.RedrawView();
+    if (shape.layer)
+        shape.layer->CallChangeCallback();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
+    shape.RecalcBounds();
 }
 
 // ---- hit tests ----
 
-bool Poly::SegmentHitPath(const std::vector<POINT>& pts, bool closed, POINT p) const {
+bool PolyEditing::SegmentHitPath(const std::vector<POINT>& pts, bool closed, POINT p) const {
     for (std::size_t i = 0; i + 1 < pts.size(); ++i)
         if (SegmentHit(ToPointD(pts[i]), ToPointD(pts[i + 1]), p))
             return true;
@@ -184,22 +190,24 @@ bool StrictlyBetween(double v, double a, double b) {
 
 } // namespace
 
-bool Poly::HitTest(POINT p) const {
-    const int kind = storedKind();
-    const double hit = Options().hitSize / ZoomRatio();
-    const int d = pen.lopnWidth.x / 2;
+bool PolyEditing::HitTest(POINT p) const {
+    const Poly& shape = figure();
+    const int kind = shape.storedKind();
+    const double hit = Options().hitSize / shape.ZoomRatio();
+    const int d = shape.pen.lopnWidth.x / 2;
     if (kind == ObjectKind::Ellipse) {
-        if (fitValid) {
+        if (shape.fitValid) {
             // The square also takes the band of the outline test, which reaches past a.
-            const double a = fit.semiMajor + std::max(double(d), hit);
-            if (std::abs(p.x - fit.centre.x) > a || std::abs(p.y - fit.centre.y) > a)
+            const double a = shape.fit.semiMajor + std::max(double(d), hit);
+            if (std::abs(p.x - shape.fit.centre.x) > a || std::abs(p.y - shape.fit.centre.y) > a)
                 return false;
-            const double r = std::hypot(p.x - fit.focus1.x, p.y - fit.focus1.y) +
-                             std::hypot(p.x - fit.focus2.x, p.y - fit.focus2.y);
-            return fillFlag ? r <= 2 * fit.semiMajor : std::abs(2 * fit.semiMajor - r) <= hit;
+            const double r = std::hypot(p.x - shape.fit.focus1.x, p.y - shape.fit.focus1.y) +
+                             std::hypot(p.x - shape.fit.focus2.x, p.y - shape.fit.focus2.y);
+            return shape.fillFlag ? r <= 2 * shape.fit.semiMajor
+                                  : std::abs(2 * shape.fit.semiMajor - r) <= hit;
         }
         const LONG reach = LONG(d + hit);
-        return std::any_of(outer.begin(), outer.end(), [&](POINT q) {
+        return std::any_of(shape.outer.begin(), shape.outer.end(), [&](POINT q) {
             return std::labs(p.x - q.x) <= reach && std::labs(p.y - q.y) <= reach;
         });
     }
@@ -207,31 +215,33 @@ bool Poly::HitTest(POINT p) const {
     // segment's hit (the rectangle's fourth corner lies outside that box): a point farther away
     // needs no segment tests, which keeps hovering over long curves cheap.
     const double reach = std::max(double(d), hit) + hit + 1;
-    if (kind != ObjectKind::Rectangle && (p.x < bounds.left - reach || p.x > bounds.right + reach ||
-                                          p.y < bounds.top - reach || p.y > bounds.bottom + reach))
+    if (kind != ObjectKind::Rectangle &&
+        (p.x < shape.bounds.left - reach || p.x > shape.bounds.right + reach ||
+         p.y < shape.bounds.top - reach || p.y > shape.bounds.bottom + reach))
         return false;
-    if (outer.size() >= 3 && fillFlag) {
+    if (shape.outer.size() >= 3 && shape.fillFlag) {
         if (kind == ObjectKind::Rectangle) {
             double phi = 0;
-            GetAngle(&phi);
+            shape.Values().GetAngle(&phi);
             const PointD q = Rotated(ToPointD(p), phi);
-            const PointD a = Rotated(ToPointD(outer[0]), phi), c = Rotated(ToPointD(outer[2]), phi);
+            const PointD a = Rotated(ToPointD(shape.outer[0]), phi),
+                         c = Rotated(ToPointD(shape.outer[2]), phi);
             return StrictlyBetween(q.x, a.x, c.x) && StrictlyBetween(q.y, a.y, c.y);
         }
-        return InsidePolygon(outer, p);
+        return InsidePolygon(shape.outer, p);
     }
-    if (outer.size() >= 3) {
+    if (shape.outer.size() >= 3) {
         const bool closed = kind == ObjectKind::Polygon || kind == ObjectKind::PolygonHollowness;
-        if (SegmentHitPath(outer, closed, p))
+        if (SegmentHitPath(shape.outer, closed, p))
             return true;
         if (kind == ObjectKind::Rectangle) {
-            const PointD p3 = ToPointD(FourthCorner());
-            return SegmentHit(ToPointD(outer[2]), p3, p) || SegmentHit(ToPointD(outer[0]), p3, p);
+            const PointD p3 = ToPointD(shape.FourthCorner());
+            return SegmentHit(ToPointD(shape.outer[2]), p3, p) || SegmentHit(ToPointD(shape.outer[0]), p3, p);
         }
-        return kind == ObjectKind::PolygonHollowness && SegmentHitPath(inner, true, p);
+        return kind == ObjectKind::PolygonHollowness && SegmentHitPath(shape.inner, true, p);
     }
-    if (outer.size() == 2)
-        return SegmentHit(ToPointD(outer[0]), ToPointD(outer[1]), p);
+    if (shape.outer.size() == 2)
+        return SegmentHit(ToPointD(shape.outer[0]), ToPointD(shape.outer[1]), p);
     return false;
 }
 
@@ -268,10 +278,11 @@ bool Poly::IsInRect(RECT r) const {
     return true;
 }
 
-int Poly::HitTestPart(POINT p) const {
-    if (storedKind() != ObjectKind::PolygonHollowness)
+int PolyEditing::HitTestPart(POINT p) const {
+    const Poly& shape = figure();
+    if (shape.storedKind() != ObjectKind::PolygonHollowness)
         return -1;
-    if (SegmentHitPath(inner, true, p))
+    if (SegmentHitPath(shape.inner, true, p))
         return 1;
-    return SegmentHitPath(outer, true, p) ? 0 : -1;
+    return SegmentHitPath(shape.outer, true, p) ? 0 : -1;
 }

@@ -3,6 +3,7 @@
 // to the result panes, and the property pane's edits.
 
 #include "measure/objects/poly_shape.h"
+#include "measure/objects/poly_shape_roles.h"
 
 #include "measure/objects/mean_intensity.h"
 #include "measure/objects/object_kind.h"
@@ -41,140 +42,150 @@ double VertexAngle(POINT a, POINT b, POINT c) {
     return std::numbers::pi - std::acos(std::clamp(q, -1.0, 1.0));
 }
 
-bool Poly::GetAreaPair(double* outerArea, double* innerArea) const {
-    if (storedKind() != ObjectKind::PolygonHollowness || outer.size() < 3 || inner.size() < 3)
+bool PolyValues::GetAreaPair(double* outerArea, double* innerArea) const {
+    const Poly& shape = figure();
+    if (shape.storedKind() != ObjectKind::PolygonHollowness || shape.outer.size() < 3 ||
+        shape.inner.size() < 3)
         return false;
-    const double s = GetUnitScale();
-    *outerArea = PolygonArea(outer.data(), int(outer.size())) / (s * s);
-    *innerArea = PolygonArea(inner.data(), int(inner.size())) / (s * s);
+    const double s = shape.GetUnitScale();
+    *outerArea = PolygonArea(shape.outer.data(), int(shape.outer.size())) / (s * s);
+    *innerArea = PolygonArea(shape.inner.data(), int(shape.inner.size())) / (s * s);
     return true;
 }
 
-bool Poly::GetArea(double* v) const {
-    const double s = GetUnitScale();
-    switch (storedKind()) {
+bool PolyValues::GetArea(double* v) const {
+    const Poly& shape = figure();
+    const double s = shape.GetUnitScale();
+    switch (shape.storedKind()) {
     case ObjectKind::Polygon:
     case ObjectKind::PolygonHollowness:
-        if (outer.size() < 3)
+        if (shape.outer.size() < 3)
             return false;
-        *v = PolygonArea(outer.data(), int(outer.size())) / (s * s);
+        *v = PolygonArea(shape.outer.data(), int(shape.outer.size())) / (s * s);
         return true;
     case ObjectKind::Rectangle:
-        if (outer.size() < 3)
+        if (shape.outer.size() < 3)
             return false;
-        *v = Distance(outer[1], outer[2]) * Distance(outer[0], outer[1]) / (s * s);
+        *v = Distance(shape.outer[1], shape.outer[2]) * Distance(shape.outer[0], shape.outer[1]) / (s * s);
         return true;
     case ObjectKind::Ellipse:
-        if (!fitValid)
+        if (!shape.fitValid)
             return false;
-        *v = std::numbers::pi * fit.semiMajor * fit.semiMinor / (s * s);
+        *v = std::numbers::pi * shape.fit.semiMajor * shape.fit.semiMinor / (s * s);
         return true;
     default:
         return false;
     }
 }
 
-bool Poly::GetLength(double* v) const {
-    const double s = GetUnitScale();
-    switch (storedKind()) {
+bool PolyValues::GetLength(double* v) const {
+    const Poly& shape = figure();
+    const double s = shape.GetUnitScale();
+    switch (shape.storedKind()) {
     case ObjectKind::Rectangle:
-        if (outer.size() < 3)
+        if (shape.outer.size() < 3)
             return false;
-        *v = 2 * (Distance(outer[0], outer[1]) + Distance(outer[1], outer[2])) / s;
+        *v = 2 * (Distance(shape.outer[0], shape.outer[1]) + Distance(shape.outer[1], shape.outer[2])) / s;
         return true;
     case ObjectKind::Ellipse:
-        if (!fitValid)
+        if (!shape.fitValid)
             return false;
-        *v = EllipsePerimeter(fit.semiMajor, fit.semiMinor) / s;
+        *v = EllipsePerimeter(shape.fit.semiMajor, shape.fit.semiMinor) / s;
         return true;
     case ObjectKind::Polygon:
-        *v = PolylineLength(outer.data(), int(outer.size()), true) / s;
+        *v = PolylineLength(shape.outer.data(), int(shape.outer.size()), true) / s;
         return true;
     case ObjectKind::RandomCurve:
     case ObjectKind::MultipointCurve:
     case ObjectKind::MultiSegmentLine:
-        *v = PolylineLength(outer.data(), int(outer.size()), false) / s;
+        *v = PolylineLength(shape.outer.data(), int(shape.outer.size()), false) / s;
         return true;
     default:
         return false;
     }
 }
 
-bool Poly::GetAngle(double* v) const {
-    const std::size_t n = outer.size();
-    switch (storedKind()) {
+bool PolyValues::GetAngle(double* v) const {
+    const Poly& shape = figure();
+    const std::size_t n = shape.outer.size();
+    switch (shape.storedKind()) {
     case ObjectKind::Rectangle:
     case ObjectKind::MultiSegmentLine:
         if (n < 2)
             return false;
-        *v = LineInclination(outer[0], outer[1]);
+        *v = LineInclination(shape.outer[0], shape.outer[1]);
         return true;
     case ObjectKind::Polygon:
     case ObjectKind::MultipointCurve:
         // The angle at the vertex being placed, only while the tool draws the object.
-        if (n <= 2 || !Tools().isToolShape || !Tools().isToolShape(this))
+        if (n <= 2 || !Tools().isToolShape || !Tools().isToolShape(&figure()))
             return false;
-        *v = VertexAngle(outer[n - 3], outer[n - 2], outer[n - 1]);
+        *v = VertexAngle(shape.outer[n - 3], shape.outer[n - 2], shape.outer[n - 1]);
         return true;
     case ObjectKind::Ellipse:
-        if (!fitValid)
+        if (!shape.fitValid)
             return false;
-        *v = fit.angle;
+        *v = shape.fit.angle;
         return true;
     default:
         return false;
     }
 }
 
-bool Poly::GetCenter(PointD* v) const {
-    const double s = GetUnitScale();
-    const int kind = storedKind();
+bool PolyValues::GetCenter(PointD* v) const {
+    const Poly& shape = figure();
+    const double s = shape.GetUnitScale();
+    const int kind = shape.storedKind();
     if (kind == ObjectKind::Rectangle) {
-        if (outer.size() < 3)
+        if (shape.outer.size() < 3)
             return false;
-        *v = {(double(outer[0].x) + outer[2].x) / (2 * s), (double(outer[0].y) + outer[2].y) / (2 * s)};
+        *v = {(double(shape.outer[0].x) + shape.outer[2].x) / (2 * s),
+              (double(shape.outer[0].y) + shape.outer[2].y) / (2 * s)};
         return true;
     }
-    if (kind == ObjectKind::Ellipse && fitValid) {
-        *v = {fit.centre.x / s, fit.centre.y / s};
+    if (kind == ObjectKind::Ellipse && shape.fitValid) {
+        *v = {shape.fit.centre.x / s, shape.fit.centre.y / s};
         return true;
     }
     if (kind != ObjectKind::Ellipse && kind != ObjectKind::Polygon && kind != ObjectKind::MultipointCurve &&
         kind != ObjectKind::MultiSegmentLine)
         return false;
-    if (outer.empty())
+    if (shape.outer.empty())
         return false;
     double x = 0, y = 0;
-    for (const POINT& p : outer) {
+    for (const POINT& p : shape.outer) {
         x += p.x;
         y += p.y;
     }
-    const double n = double(outer.size());
+    const double n = double(shape.outer.size());
     *v = {x / n / s, y / n / s};
     return true;
 }
 
-bool Poly::GetRadiusPair(double* a, double* b) const {
-    if (storedKind() != ObjectKind::Ellipse || !fitValid)
+bool PolyValues::GetRadiusPair(double* a, double* b) const {
+    const Poly& shape = figure();
+    if (shape.storedKind() != ObjectKind::Ellipse || !shape.fitValid)
         return false;
-    const double s = GetUnitScale();
-    *a = fit.semiMajor / s;
-    *b = fit.semiMinor / s;
+    const double s = shape.GetUnitScale();
+    *a = shape.fit.semiMajor / s;
+    *b = shape.fit.semiMinor / s;
     return true;
 }
 
-bool Poly::GetEccentricity(double* v) const {
-    if (storedKind() != ObjectKind::Ellipse || !fitValid || fit.semiMajor == 0)
+bool PolyValues::GetEccentricity(double* v) const {
+    const Poly& shape = figure();
+    if (shape.storedKind() != ObjectKind::Ellipse || !shape.fitValid || shape.fit.semiMajor == 0)
         return false;
-    *v = std::sqrt(std::max(0.0, 1 - (fit.semiMinor * fit.semiMinor) / (fit.semiMajor * fit.semiMajor)));
+    *v = std::sqrt(std::max(0.0, 1 - (shape.fit.semiMinor * shape.fit.semiMinor) /
+                                         (shape.fit.semiMajor * shape.fit.semiMajor)));
     return true;
 }
 
-int Poly::GetSegmentCount() const {
-    const int n = int(outer.size());
+int PolyValues::GetSegmentCount() const {
+    const int n = int(figure().outer.size());
     if (n < 2)
         return 0;
-    switch (storedKind()) {
+    switch (figure().storedKind()) {
     case ObjectKind::MultipointCurve:
     case ObjectKind::MultiSegmentLine:
         return n - 1;
@@ -185,10 +196,11 @@ int Poly::GetSegmentCount() const {
     }
 }
 
-bool Poly::GetSegmentLength(int i, double* v) const {
-    const int n = int(outer.size());
-    const double s = GetUnitScale();
-    const int kind = storedKind();
+bool PolyValues::GetSegmentLength(int i, double* v) const {
+    const Poly& shape = figure();
+    const int n = int(shape.outer.size());
+    const double s = shape.GetUnitScale();
+    const int kind = shape.storedKind();
     if (kind == ObjectKind::MultipointCurve || kind == ObjectKind::MultiSegmentLine) {
         if (n < 2)
             return false;
@@ -196,62 +208,67 @@ bool Poly::GetSegmentLength(int i, double* v) const {
             i = n - 2;
         if (i < 0 || i >= n - 1)
             return false;
-        *v = Distance(outer[std::size_t(i)], outer[std::size_t(i) + 1]) / s;
+        *v = Distance(shape.outer[std::size_t(i)], shape.outer[std::size_t(i) + 1]) / s;
         return true;
     }
     if (kind != ObjectKind::Polygon || n < 2)
         return false;
     if (n == 2) {
-        *v = Distance(outer[0], outer[1]) / s;
+        *v = Distance(shape.outer[0], shape.outer[1]) / s;
         return true;
     }
     if (i == -1) {
-        *v = Distance(outer[std::size_t(n) - 2], outer[std::size_t(n) - 1]) / s;
+        *v = Distance(shape.outer[std::size_t(n) - 2], shape.outer[std::size_t(n) - 1]) / s;
         return true;
     }
     if (i < 0 || i >= n)
         return false;
-    *v = Distance(outer[std::size_t(i)], outer[std::size_t((i + 1) % n)]) / s;
+    *v = Distance(shape.outer[std::size_t(i)], shape.outer[std::size_t((i + 1) % n)]) / s;
     return true;
 }
 
-int Poly::GetVertexAngleCount() const {
-    const int n = int(outer.size());
+int PolyValues::GetVertexAngleCount() const {
+    const Poly& shape = figure();
+    const int n = int(shape.outer.size());
     if (n < 3)
         return 0;
-    if (storedKind() == ObjectKind::MultipointCurve)
+    if (shape.storedKind() == ObjectKind::MultipointCurve)
         return n - 2;
-    return storedKind() == ObjectKind::Polygon ? n : 0;
+    return shape.storedKind() == ObjectKind::Polygon ? n : 0;
 }
 
-bool Poly::GetVertexAngle(int i, double* v) const {
-    const int n = int(outer.size());
+bool PolyValues::GetVertexAngle(int i, double* v) const {
+    const Poly& shape = figure();
+    const int n = int(shape.outer.size());
     if (i < 0 || i >= GetVertexAngleCount())
         return false;
-    if (storedKind() == ObjectKind::MultipointCurve) {
-        *v = VertexAngle(outer[std::size_t(i)], outer[std::size_t(i) + 1], outer[std::size_t(i) + 2]);
+    if (shape.storedKind() == ObjectKind::MultipointCurve) {
+        *v = VertexAngle(shape.outer[std::size_t(i)], shape.outer[std::size_t(i) + 1],
+                         shape.outer[std::size_t(i) + 2]);
         return true;
     }
-    *v = VertexAngle(outer[std::size_t((i + n - 1) % n)], outer[std::size_t(i)],
-                     outer[std::size_t((i + 1) % n)]);
+    *v = VertexAngle(shape.outer[std::size_t((i + n - 1) % n)], shape.outer[std::size_t(i)],
+                     shape.outer[std::size_t((i + 1) % n)]);
     return true;
 }
 
-bool Poly::GetMeanIntensity(double* v) const {
-    if (!layer || !layer->Image())
+bool PolyValues::GetMeanIntensity(double* v) const {
+    const Poly& shape = figure();
+    if (!shape.layer || !shape.layer->Image())
         return false;
-    const PackedDib& image = *layer->Image();
-    switch (storedKind()) {
+    const PackedDib& image = *shape.layer->Image();
+    switch (shape.storedKind()) {
     case ObjectKind::Polygon:
-        return outer.size() >= 3 && MeanIntensityInPolygon(image, outer.data(), int(outer.size()), v);
+        return shape.outer.size() >= 3 &&
+               MeanIntensityInPolygon(image, shape.outer.data(), int(shape.outer.size()), v);
     case ObjectKind::Rectangle: {
         double theta = 0;
-        if (outer.size() < 3 || !GetAngle(&theta))
+        if (shape.outer.size() < 3 || !GetAngle(&theta))
             return false;
-        return MeanIntensityInRotatedRect(image, outer[0], outer[1], outer[2], theta, v);
+        return MeanIntensityInRotatedRect(image, shape.outer[0], shape.outer[1], shape.outer[2], theta, v);
     }
     case ObjectKind::Ellipse:
-        return fitValid && MeanIntensityInFocalEllipse(image, fit, v);
+        return shape.fitValid && MeanIntensityInFocalEllipse(image, shape.fit, v);
     default:
         return false;
     }
@@ -261,30 +278,31 @@ namespace {
 
 void AddItems(const Poly& s, MeasureResults& r) {
     const MeasureOptions& o = Options();
-    s.AddNameItem(r);
-    s.AddLabelTypeItem(r);
+    s.Results().AddNameItem(r);
+    s.Results().AddLabelTypeItem(r);
     switch (s.storedKind()) {
     case ObjectKind::Polygon:
-        s.AddPenItems(r, o.style(StyleGroup::Poly).pen.lopnColor);
-        s.AddFillItems(r, o.style(StyleGroup::Poly).brushColor);
+        s.Results().AddPenItems(r, o.style(StyleGroup::Poly).pen.lopnColor);
+        s.Results().AddFillItems(r, o.style(StyleGroup::Poly).brushColor);
         break;
     case ObjectKind::Rectangle:
     case ObjectKind::Ellipse:
-        s.AddPenItems(r, o.style(StyleGroup::Ellipse).pen.lopnColor);
-        s.AddFillItems(r, o.style(StyleGroup::Ellipse).brushColor);
+        s.Results().AddPenItems(r, o.style(StyleGroup::Ellipse).pen.lopnColor);
+        s.Results().AddFillItems(r, o.style(StyleGroup::Ellipse).brushColor);
         break;
     case ObjectKind::RandomCurve:
-        s.AddPenItems(r, o.style(StyleGroup::Curve1).pen.lopnColor);
+        s.Results().AddPenItems(r, o.style(StyleGroup::Curve1).pen.lopnColor);
         break;
     case ObjectKind::MultipointCurve:
     case ObjectKind::MultiSegmentLine:
         r.AddRangeItem(28, s.labelPosition, 0, 1);
-        s.AddPenItems(r, o.style(s.storedKind() == ObjectKind::MultipointCurve ? StyleGroup::Curve2
-                                                                               : StyleGroup::LineMulti)
-                             .pen.lopnColor);
+        s.Results().AddPenItems(r,
+                                o.style(s.storedKind() == ObjectKind::MultipointCurve ? StyleGroup::Curve2
+                                                                                      : StyleGroup::LineMulti)
+                                    .pen.lopnColor);
         break;
     default:
-        s.AddPenItems(r, o.style(StyleGroup::PolyHollowness).pen.lopnColor);
+        s.Results().AddPenItems(r, o.style(StyleGroup::PolyHollowness).pen.lopnColor);
         break;
     }
 }
@@ -294,72 +312,72 @@ bool IsDrawing(const Shape& s) {
 }
 
 void AddPolygonRows(Poly& s, MeasureResults& r, bool useCache) {
-    r.AddRow(Tr("ids_edges"), QString::number(unsigned(s.GetSegmentCount())), 24);
-    s.AddLengthRow(r, Tr("ids_perimeter"));
-    s.AddAreaRow(r);
-    s.AddMeanSegmentRow(r, Tr("ids_avgedge"));
-    s.AddLengthDeviationRow(r);
+    r.AddRow(Tr("ids_edges"), QString::number(unsigned(s.Values().GetSegmentCount())), 24);
+    s.Results().AddLengthRow(r, Tr("ids_perimeter"));
+    s.Results().AddAreaRow(r);
+    s.Results().AddMeanSegmentRow(r, Tr("ids_avgedge"));
+    s.Results().AddLengthDeviationRow(r);
     if (IsDrawing(s)) {
-        s.AddLastSegmentRow(r, Tr("ids_edgelen"));
-        s.AddMeanVertexAngleRow(r);
-        s.AddAngleDeviationRow(r);
-        s.AddAngleRows(r);
+        s.Results().AddLastSegmentRow(r, Tr("ids_edgelen"));
+        s.Results().AddMeanVertexAngleRow(r);
+        s.Results().AddAngleDeviationRow(r);
+        s.Results().AddAngleRows(r);
     } else {
         r.AddObjectRow(&s, Tr("ids_edgelen"), 15);
-        s.AddMeanVertexAngleRow(r);
-        s.AddAngleDeviationRow(r);
-        s.AddVertexAngleListRow(r);
+        s.Results().AddMeanVertexAngleRow(r);
+        s.Results().AddAngleDeviationRow(r);
+        s.Results().AddVertexAngleListRow(r);
     }
-    s.AddMeanIntensityRow(r, useCache);
+    s.Results().AddMeanIntensityRow(r, useCache);
 }
 
 void AddLineRows(Poly& s, MeasureResults& r) {
     const bool curve = s.storedKind() == ObjectKind::MultipointCurve;
-    s.AddSegmentCountRow(r, Tr("ids_segts"));
+    s.Results().AddSegmentCountRow(r, Tr("ids_segts"));
     if (!curve && s.outer.size() >= 2) {
-        s.AddAngleRows(r);
-        s.AddSlopeRow(r, s.outer[0].x - s.outer[1].x, s.outer[0].y - s.outer[1].y);
+        s.Results().AddAngleRows(r);
+        s.Results().AddSlopeRow(r, s.outer[0].x - s.outer[1].x, s.outer[0].y - s.outer[1].y);
     }
-    s.AddLengthRow(r, Tr("ids_ttllength"));
+    s.Results().AddLengthRow(r, Tr("ids_ttllength"));
     if (s.outer.size() > 1) {
-        s.AddMeanSegmentRow(r, Tr("ids_avglength"));
-        s.AddLengthDeviationRow(r);
+        s.Results().AddMeanSegmentRow(r, Tr("ids_avglength"));
+        s.Results().AddLengthDeviationRow(r);
         if (IsDrawing(s))
-            s.AddLastSegmentRow(r, Tr("ids_seglength"));
+            s.Results().AddLastSegmentRow(r, Tr("ids_seglength"));
         else
             r.AddObjectRow(&s, Tr("ids_seglength"), 15);
     }
     if (curve) {
-        s.AddMeanVertexAngleRow(r);
-        s.AddAngleDeviationRow(r);
+        s.Results().AddMeanVertexAngleRow(r);
+        s.Results().AddAngleDeviationRow(r);
         if (IsDrawing(s))
-            s.AddAngleRows(r);
+            s.Results().AddAngleRows(r);
         else
-            s.AddVertexAngleListRow(r);
+            s.Results().AddVertexAngleListRow(r);
     }
 }
 
 void AddRows(Poly& s, MeasureResults& r, bool useCache) {
     switch (s.storedKind()) {
     case ObjectKind::Rectangle:
-        s.AddCenterRow(r, Tr("ids_sheet2"));
+        s.Results().AddCenterRow(r, Tr("ids_sheet2"));
         if (s.outer.size() >= 3) {
-            s.AddLengthRow(r, Tr("ids_perimeter"));
-            s.AddAreaRow(r);
-            s.AddAngleRows(r);
-            s.AddMeanIntensityRow(r, useCache);
+            s.Results().AddLengthRow(r, Tr("ids_perimeter"));
+            s.Results().AddAreaRow(r);
+            s.Results().AddAngleRows(r);
+            s.Results().AddMeanIntensityRow(r, useCache);
         }
         break;
     case ObjectKind::Ellipse:
-        s.AddCenterRow(r, Tr("ids_sheet2"));
+        s.Results().AddCenterRow(r, Tr("ids_sheet2"));
         if (s.fitValid) {
             QString axes;
-            r.AddRow(Tr("ids_axes"), s.FormatDiameter(&axes) ? axes : QStringLiteral("NA"), 11);
-            s.AddLengthRow(r, Tr("ids_perimeter"));
-            s.AddAreaRow(r);
-            s.AddEccentricityRow(r);
-            s.AddAngleRows(r);
-            s.AddMeanIntensityRow(r, useCache);
+            r.AddRow(Tr("ids_axes"), s.Values().FormatDiameter(&axes) ? axes : QStringLiteral("NA"), 11);
+            s.Results().AddLengthRow(r, Tr("ids_perimeter"));
+            s.Results().AddAreaRow(r);
+            s.Results().AddEccentricityRow(r);
+            s.Results().AddAngleRows(r);
+            s.Results().AddMeanIntensityRow(r, useCache);
         }
         break;
     case ObjectKind::Polygon:
@@ -370,11 +388,11 @@ void AddRows(Poly& s, MeasureResults& r, bool useCache) {
         AddLineRows(s, r);
         break;
     case ObjectKind::RandomCurve:
-        s.AddLengthRow(r, Tr("ids_sheet5"));
+        s.Results().AddLengthRow(r, Tr("ids_sheet5"));
         break;
     case ObjectKind::PolygonHollowness:
-        s.AddAreaRow(r);
-        s.AddHollownessRow(r);
+        s.Results().AddAreaRow(r);
+        s.Results().AddHollownessRow(r);
         break;
     default:
         break;
@@ -399,14 +417,14 @@ void AddPointRefs(const Poly& s, MeasureResults& r) {
 
 } // namespace
 
-void Poly::CollectResults(MeasureResults& r, bool useCache) {
+void PolyResults::CollectResults(MeasureResults& r, bool useCache) {
     if (r.request & MeasureResults::kItems)
-        AddItems(*this, r);
+        AddItems(figure(), r);
     if (r.request & MeasureResults::kRows)
-        AddRows(*this, r, useCache);
+        AddRows(figure(), r, useCache);
     if (r.request & MeasureResults::kPointRefs)
-        AddPointRefs(*this, r);
-    Shape::CollectResults(r, useCache);
+        AddPointRefs(figure(), r);
+    ShapeResults::CollectResults(r, useCache);
 }
 
 bool Poly::SetPointList(const std::vector<POINT>& edited) {
@@ -423,27 +441,28 @@ bool Poly::SetPointList(const std::vector<POINT>& edited) {
     return true;
 }
 
-bool Poly::SetCoordinate(int i, POINT edited) {
-    const int kind = storedKind();
+bool PolyEditing::SetCoordinate(int i, POINT edited) {
+    Poly& shape = figure();
+    const int kind = shape.storedKind();
     if ((kind != ObjectKind::Rectangle && kind != ObjectKind::Ellipse) || i < 0 ||
-        std::size_t(i) >= outer.size())
+        std::size_t(i) >= shape.outer.size())
         return false;
-    POINT& p = outer[std::size_t(i)];
+    POINT& p = shape.outer[std::size_t(i)];
     if (p.x == edited.x && p.y == edited.y)
         return false;
-    Invalidate();
+    shape.Invalidate();
     p = edited;
-    if (kind == ObjectKind::Rectangle && outer.size() >= 3)
-        outer[2] = ProjectOntoPerpendicular(outer[0], outer[1], outer[2]);
-    Refit();
-    RecalcBounds();
-    Invalidate();
-    NotifyChanged(false);
+    if (kind == ObjectKind::Rectangle && shape.outer.size() >= 3)
+        shape.outer[2] = ProjectOntoPerpendicular(shape.outer[0], shape.outer[1], shape.outer[2]);
+    shape.Refit();
+    shape.RecalcBounds();
+    shape.Invalidate();
+    shape.NotifyChanged(false);
     return true;
 }
 
-bool Poly::ApplyProperty(const PropertyItem& item) {
-    const int kind = storedKind();
+bool PolyResults::ApplyProperty(const PropertyItem& item) {
+    const int kind = figure().storedKind();
     if (ApplyLabelType(item))
         return true;
     if (item.id == 28 && (kind == ObjectKind::MultipointCurve || kind == ObjectKind::MultiSegmentLine))

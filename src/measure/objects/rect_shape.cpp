@@ -2,6 +2,7 @@
 // the profile plot), construction with the settings' defaults, copies and the view mapping.
 
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/rect_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 
@@ -22,9 +23,20 @@ constexpr SubtypeInfo kSubtypes[10] = {
 
 } // namespace
 
-Rect::Rect(std::uint32_t subtype) : Shape(ObjectKind::Rectangle), subtype_(subtype) {}
+// The roles in which a Rect differs from the defaults.
+void Rect::AdoptRoles() {
+    SetRole(std::make_unique<RectValues>(*this));
+    SetRole(std::make_unique<RectEditing>(*this));
+    SetRole(std::make_unique<RectDrawing>(*this));
+    SetRole(std::make_unique<RectResults>(*this));
+}
+
+Rect::Rect(std::uint32_t subtype) : Shape(ObjectKind::Rectangle), subtype_(subtype) {
+    AdoptRoles();
+}
 
 Rect::Rect(std::uint32_t subtype, RECT r) : Shape(ObjectKind::Rectangle, r), subtype_(subtype) {
+    AdoptRoles();
     auto takeStyle = [this](StyleGroup g, bool withFill) {
         const KindStyle& s = Options().style(g);
         labelType = s.label;

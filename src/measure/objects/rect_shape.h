@@ -3,9 +3,9 @@
 // lines, which show the distance of two points as a dimension line placed by a third point. The first
 // point is bounds.left/top, the second bounds.right/bottom, never normalised.
 //
-// The members are defined by responsibility: rect_shape.cpp (kinds, copies), rect_shape_values.cpp
-// (measured values, result rows), rect_shape_labels.cpp, rect_shape_hit_test.cpp,
-// rect_shape_editing.cpp (handles, moves, properties), rect_shape_drawing.cpp and
+// The figure and its roles (rect_shape_roles.h) are defined by responsibility: rect_shape.cpp (kinds,
+// copies), rect_shape_values.cpp (measured values, result rows), rect_shape_labels.cpp,
+// rect_shape_hit_test.cpp, rect_shape_editing.cpp (handles, moves, properties), rect_shape_drawing.cpp and
 // rect_shape_serialization.cpp (the record's tail).
 
 #include "measure/objects/arrow_line.h"
@@ -28,6 +28,11 @@ enum RectSubtype : std::uint32_t {
 };
 
 class Rect final : public Shape {
+    friend class RectResults;
+    friend class RectEditing;
+    friend class RectValues;
+    friend class RectDrawing;
+
 public:
     // With the defaults of the subtype from the measurement settings.
     Rect(std::uint32_t subtype, RECT bounds);
@@ -45,45 +50,16 @@ public:
     int GetObjectKind() const override;
     int GetDrawType() const override;
     void GetGeometry(ShapeGeometry& out) const override;
-    void Draw(QPainter& painter, bool exportMode) override;
-    int GetLabelAnchor(QPoint* anchor) const override;
-    bool IsValueShown() const override;
-    bool GetValueText(QString* text) const override;
-    // A rectangle with label type 10 and an ellipse with label type 5 show their two values as
-    // separate annotations beside the name label.
-    bool HasSingleLabel() const override;
-    void DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) override;
-    int GetHandleCount() const override;
-    PointD GetHandlePoint(int i) const override;
-    bool HitTest(POINT p) const override;
     bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     bool ClampOffset(POINT* offset) const override;
-    void MoveHandle(int i, POINT p, unsigned flags) override;
-    void TrackPoint(POINT p, unsigned flags) override;
-    bool AddPoint(POINT p, unsigned flags) override;
     void ShiftBy(POINT offset) override;
-    Qt::CursorShape GetHandleCursor(int i) const override;
     std::unique_ptr<Shape> CloneShape() const override;
     void Translate(int dx, int dy) override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override;
     int GetCalibratedPoints(std::vector<PointD>* out) const override;
-    bool GetArea(double* v) const override;
-    bool GetLength(double* v) const override;
-    bool GetAngle(double* v) const override;
-    bool GetEndPoint1(PointD* v) const override;
-    bool GetEndPoint2(PointD* v) const override;
-    bool GetCenter(PointD* v) const override;
-    bool GetRadiusPair(double* a, double* b) const override;
-    bool GetWidth(double* v) const override;
-    bool GetHeight(double* v) const override;
-    bool GetEccentricity(double* v) const override;
-    bool GetMeanIntensity(double* v) const override;
-    void CollectResults(MeasureResults& results, bool useCache) override;
-    bool SetCoordinate(int i, POINT edited) override;
-    bool ApplyProperty(const PropertyItem& item) override;
 
     std::int32_t startArrow = 0;
     std::int32_t endArrow = 0;
@@ -91,6 +67,7 @@ public:
     std::int32_t pointCount = 2;
 
 private:
+    void AdoptRoles();
     // The two ends in image pixels: the dimension line's for three-point lines, else the
     // bounding corners; false when a three-point line has none.
     bool PixelEnds(PointD* first, PointD* second) const;

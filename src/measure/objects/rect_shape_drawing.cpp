@@ -2,6 +2,7 @@
 // lines with its extension lines.
 
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/rect_shape_roles.h"
 
 #include <QPainter>
 
@@ -52,21 +53,22 @@ void Rect::DrawLine3P(QPainter& painter, const QPen& linePen, const QPen& headPe
     DrawArrowLine(painter, view(f1), view(f2), startArrow, endArrow, linePen, headPen);
 }
 
-void Rect::Draw(QPainter& painter, bool exportMode) {
-    const QPoint a = ToView(bounds.left, bounds.top);
-    const QPoint b = ToView(bounds.right, bounds.bottom);
+void RectDrawing::Draw(QPainter& painter, bool exportMode) {
+    Rect& shape = figure();
+    const QPoint a = shape.ToView(shape.bounds.left, shape.bounds.top);
+    const QPoint b = shape.ToView(shape.bounds.right, shape.bounds.bottom);
     const QPen linePen = CreateZoomedPen();
     QPen headPen = linePen;
     headPen.setStyle(Qt::SolidLine); // heads are never dashed
     painter.save();
     painter.setPen(linePen);
-    if (fillFlag)
-        painter.setBrush(
-            QColor(GetRValue(brush.lbColor), GetGValue(brush.lbColor), GetBValue(brush.lbColor)));
+    if (shape.fillFlag)
+        painter.setBrush(QColor(GetRValue(shape.brush.lbColor), GetGValue(shape.brush.lbColor),
+                                GetBValue(shape.brush.lbColor)));
     else
         painter.setBrush(Qt::NoBrush);
     const QRect box = QRect(a, b).normalized();
-    switch (subtype_) {
+    switch (shape.subtype_) {
     case kRectRectangle:
         painter.drawRect(box);
         break;
@@ -76,16 +78,16 @@ void Rect::Draw(QPainter& painter, bool exportMode) {
     case kRectLine:
     case kRectVLine:
     case kRectHLine:
-        DrawArrowLine(painter, a, b, startArrow, endArrow, linePen, headPen);
+        DrawArrowLine(painter, a, b, shape.startArrow, shape.endArrow, linePen, headPen);
         break;
     case kRectArrow:
-        DrawArrowLine(painter, a, b, 0, endArrow + 1, linePen, headPen);
+        DrawArrowLine(painter, a, b, 0, shape.endArrow + 1, linePen, headPen);
         break;
     case kRectLine3P:
     case kRectVLine3P:
     case kRectHLine3P:
-        if (pointCount >= 2)
-            DrawLine3P(painter, linePen, headPen);
+        if (shape.pointCount >= 2)
+            shape.DrawLine3P(painter, linePen, headPen);
         break;
     default:
         break;

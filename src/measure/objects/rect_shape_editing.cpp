@@ -3,34 +3,38 @@
 // property pane's edits.
 
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/rect_shape_roles.h"
 
 #include <algorithm>
 #include <type_traits>
 
-int Rect::GetHandleCount() const {
-    if (subtype_ <= kRectEllipse)
+int RectEditing::GetHandleCount() const {
+    const Rect& shape = figure();
+    if (shape.subtype_ <= kRectEllipse)
         return 8;
-    if (IsLine3P())
-        return pointCount;
+    if (shape.IsLine3P())
+        return shape.pointCount;
     return 2;
 }
 
-PointD Rect::GetHandlePoint(int i) const {
-    if (subtype_ <= kRectEllipse)
-        return Shape::GetHandlePoint(i);
+PointD RectEditing::GetHandlePoint(int i) const {
+    const Rect& shape = figure();
+    if (shape.subtype_ <= kRectEllipse)
+        return ShapeEditing::GetHandlePoint(i);
     if (i == 2)
-        return ToPointD(P2());
-    if (i == 3 && IsLine3P())
-        return ToPointD(third);
-    return ToPointD(P1());
+        return ToPointD(shape.P2());
+    if (i == 3 && shape.IsLine3P())
+        return ToPointD(shape.third);
+    return ToPointD(shape.P1());
 }
 
-Qt::CursorShape Rect::GetHandleCursor(int i) const {
-    if (IsLine() || IsLine3P())
+Qt::CursorShape RectEditing::GetHandleCursor(int i) const {
+    const Rect& shape = figure();
+    if (shape.IsLine() || shape.IsLine3P())
         return Qt::SizeAllCursor;
-    if (subtype_ == kRectArrow)
-        return Shape::GetHandleCursor(i == 2 ? 5 : i);
-    return Shape::GetHandleCursor(i);
+    if (shape.subtype_ == kRectArrow)
+        return ShapeEditing::GetHandleCursor(i == 2 ? 5 : i);
+    return ShapeEditing::GetHandleCursor(i);
 }
 
 // The third point of a dimension line inside the image stays inside; one already outside may go
@@ -82,113 +86,117 @@ void Rect::MoveAxisLineEnd(int i, POINT p, unsigned flags) {
     NotifyChanged(RefreshesRowOnly(flags));
 }
 
-void Rect::MoveHandle(int i, POINT p, unsigned flags) {
-    if (subtype_ == kRectVLine || subtype_ == kRectHLine) {
-        MoveAxisLineEnd(i, p, flags);
+void RectEditing::MoveHandle(int i, POINT p, unsigned flags) {
+    Rect& shape = figure();
+    if (shape.subtype_ == kRectVLine || shape.subtype_ == kRectHLine) {
+        shape.MoveAxisLineEnd(i, p, flags);
         return;
     }
-    if (IsLine3P() && i == 3) {
-        if (p.x != third.x || p.y != third.y) {
-            Invalidate();
-            third = p;
-            Invalidate();
-            NotifyChanged(RefreshesRowOnly(flags));
+    if (shape.IsLine3P() && i == 3) {
+        if (p.x != shape.third.x || p.y != shape.third.y) {
+            shape.Invalidate();
+            shape.third = p;
+            shape.Invalidate();
+            shape.NotifyChanged(RefreshesRowOnly(flags));
         }
         return;
     }
     // The second point of a line is the box's bottom-right corner.
-    if (i == 2 && subtype_ > kRectEllipse)
+    if (i == 2 && shape.subtype_ > kRectEllipse)
         i = 5;
-    Shape::MoveHandle(i, p, flags);
+    ShapeEditing::MoveHandle(i, p, flags);
 }
 
 // While a line is drawn: flag 8 (Control) keeps it horizontal and flag 4 (Shift) vertical.
-void Rect::TrackPoint(POINT p, unsigned flags) {
-    if (IsLine3P() && pointCount >= 3) {
-        if (p.x == third.x && p.y == third.y)
+void RectEditing::TrackPoint(POINT p, unsigned flags) {
+    Rect& shape = figure();
+    if (shape.IsLine3P() && shape.pointCount >= 3) {
+        if (p.x == shape.third.x && p.y == shape.third.y)
             return;
-        Invalidate();
-        third = p;
+        shape.Invalidate();
+        shape.third = p;
     } else {
-        if (p.x == bounds.right && p.y == bounds.bottom && !(flags & kMoveFlagEndDrag))
+        if (p.x == shape.bounds.right && p.y == shape.bounds.bottom && !(flags & kMoveFlagEndDrag))
             return;
-        Invalidate();
-        bounds.right = p.x;
-        bounds.bottom = p.y;
-        if (subtype_ == kRectHLine || subtype_ == kRectHLine3P || (flags & 8))
-            bounds.bottom = bounds.top;
-        else if (subtype_ == kRectVLine || subtype_ == kRectVLine3P || (flags & 4))
-            bounds.right = bounds.left;
+        shape.Invalidate();
+        shape.bounds.right = p.x;
+        shape.bounds.bottom = p.y;
+        if (shape.subtype_ == kRectHLine || shape.subtype_ == kRectHLine3P || (flags & 8))
+            shape.bounds.bottom = shape.bounds.top;
+        else if (shape.subtype_ == kRectVLine || shape.subtype_ == kRectVLine3P || (flags & 4))
+            shape.bounds.right = shape.bounds.left;
     }
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
-bool Rect::AddPoint(POINT p, unsigned) {
-    if (!IsLine3P() || pointCount != 2)
+bool RectEditing::AddPoint(POINT p, unsigned) {
+    Rect& shape = figure();
+    if (!shape.IsLine3P() || shape.pointCount != 2)
         return false;
-    third = p;
-    pointCount = 3;
+    shape.third = p;
+    shape.pointCount = 3;
     return true;
 }
 
-bool Rect::SetCoordinate(int i, POINT edited) {
+bool RectEditing::SetCoordinate(int i, POINT edited) {
+    Rect& shape = figure();
     if (i == 2) {
-        if (edited.x == third.x && edited.y == third.y)
+        if (edited.x == shape.third.x && edited.y == shape.third.y)
             return false;
-        Invalidate();
-        third = edited;
-        Invalidate();
-        NotifyChanged(false);
+        shape.Invalidate();
+        shape.third = edited;
+        shape.Invalidate();
+        shape.NotifyChanged(false);
         return true;
     }
     if (i > 2)
         return false;
-    if ((subtype_ == kRectVLine || subtype_ == kRectHLine) && (i == 0 || i == 1)) {
-        Invalidate();
-        if (subtype_ == kRectVLine)
-            (i == 0 ? bounds.top : bounds.bottom) = edited.y;
+    if ((shape.subtype_ == kRectVLine || shape.subtype_ == kRectHLine) && (i == 0 || i == 1)) {
+        shape.Invalidate();
+        if (shape.subtype_ == kRectVLine)
+            (i == 0 ? shape.bounds.top : shape.bounds.bottom) = edited.y;
         else
-            (i == 0 ? bounds.left : bounds.right) = edited.x;
-        Invalidate();
-        NotifyChanged(false);
+            (i == 0 ? shape.bounds.left : shape.bounds.right) = edited.x;
+        shape.Invalidate();
+        shape.NotifyChanged(false);
         return true;
     }
-    return Shape::SetCoordinate(i, edited);
+    return ShapeEditing::SetCoordinate(i, edited);
 }
 
-bool Rect::ApplyProperty(const PropertyItem& item) {
+bool RectResults::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     auto setNotify = [this](auto& field, int value) {
         if (int(field) == value)
             return true;
-        Invalidate();
+        figure().Invalidate();
         field = static_cast<std::remove_reference_t<decltype(field)>>(value);
-        NotifyEvent(MeasureEvent::ShapePropertyChanged);
-        Invalidate();
+        figure().NotifyEvent(MeasureEvent::ShapePropertyChanged);
+        figure().Invalidate();
         return true;
     };
-    if (item.id == 17 && subtype_ != kRectArrow)
+    if (item.id == 17 && figure().subtype_ != kRectArrow)
         return ApplyLabelType(item);
-    if (subtype_ == kRectRectangle || subtype_ == kRectEllipse)
+    if (figure().subtype_ == kRectRectangle || figure().subtype_ == kRectEllipse)
         return ApplyPenProperty(item) || ApplyFillProperty(item);
-    if (IsLine()) {
+    if (figure().IsLine()) {
         if (item.id == 28)
             return ApplyLabelPosition(item);
         if (item.id == 6)
-            return setNotify(startArrow, std::clamp(v, 0, 5));
+            return setNotify(figure().startArrow, std::clamp(v, 0, 5));
         if (item.id == 7)
-            return setNotify(endArrow, std::clamp(v, 0, 5));
+            return setNotify(figure().endArrow, std::clamp(v, 0, 5));
         return ApplyPenProperty(item);
     }
-    if (subtype_ == kRectArrow) {
+    if (figure().subtype_ == kRectArrow) {
         if (item.id == 24)
-            return setNotify(endArrow, std::clamp(v, 0, 2));
+            return setNotify(figure().endArrow, std::clamp(v, 0, 2));
         return ApplyPenProperty(item);
     }
-    if (IsLine3P()) {
+    if (figure().IsLine3P()) {
         if (item.id == 25) {
-            endArrow = std::clamp(v, 0, 2);
-            return setNotify(startArrow, endArrow);
+            figure().endArrow = std::clamp(v, 0, 2);
+            return setNotify(figure().startArrow, figure().endArrow);
         }
         return ApplyPenProperty(item);
     }

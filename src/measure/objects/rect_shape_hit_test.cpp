@@ -2,6 +2,7 @@
 // the three lines of a dimension line.
 
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/rect_shape_roles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +27,12 @@ bool Rect::Line3PHit(POINT p) const {
         return false;
     const PointD a = ToPointD(P1()), b = ToPointD(P2());
     if (ThirdOnBase(f1))
-        return SegmentHit(a, b, p);
+        return Editing().SegmentHit(a, b, p);
     const double e = Overshoot() / std::hypot(f1.x - a.x, f1.y - a.y);
     const PointD end1{f1.x + (f1.x - a.x) * e, f1.y + (f1.y - a.y) * e};
     const PointD end2{f2.x + (f2.x - b.x) * e, f2.y + (f2.y - b.y) * e};
-    return SegmentHit(a, end1, p) || SegmentHit(b, end2, p) || SegmentHit(f1, f2, p);
+    return Editing().SegmentHit(a, end1, p) || Editing().SegmentHit(b, end2, p) ||
+           Editing().SegmentHit(f1, f2, p);
 }
 
 namespace {
@@ -76,20 +78,21 @@ bool EllipseOutlineHit(RECT n, POINT p, int penWidth, double hitDistance, bool f
 
 } // namespace
 
-bool Rect::HitTest(POINT p) const {
-    const double hitDistance = Options().hitSize / ZoomRatio();
-    const int w = pen.lopnWidth.x;
-    switch (subtype_) {
+bool RectEditing::HitTest(POINT p) const {
+    const Rect& shape = figure();
+    const double hitDistance = Options().hitSize / shape.ZoomRatio();
+    const int w = shape.pen.lopnWidth.x;
+    switch (shape.subtype_) {
     case kRectRectangle:
-        return BoxOutlineHit(NormalisedRect(bounds), p, w, hitDistance, fillFlag);
+        return BoxOutlineHit(NormalisedRect(shape.bounds), p, w, hitDistance, shape.fillFlag);
     case kRectEllipse:
-        return EllipseOutlineHit(NormalisedRect(bounds), p, w, hitDistance, fillFlag);
+        return EllipseOutlineHit(NormalisedRect(shape.bounds), p, w, hitDistance, shape.fillFlag);
     case kRectUnassigned:
         return false;
     default:
-        if (IsLine3P())
-            return Line3PHit(p);
-        return SegmentHit(ToPointD(P1()), ToPointD(P2()), p);
+        if (shape.IsLine3P())
+            return shape.Line3PHit(p);
+        return SegmentHit(ToPointD(shape.P1()), ToPointD(shape.P2()), p);
     }
 }
 

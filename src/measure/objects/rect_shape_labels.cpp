@@ -3,6 +3,7 @@
 // and moves.
 
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/rect_shape_roles.h"
 
 #include "measure/objects/units.h"
 
@@ -13,43 +14,48 @@
 
 // Boxes put the name at their top left (an ellipse at its left middle); lines beside their middle,
 // or with label position 1 above their first point.
-int Rect::GetLabelAnchor(QPoint* anchor) const {
+int RectDrawing::GetLabelAnchor(QPoint* anchor) const {
+    const Rect& shape = figure();
     const int d = MulDiv(4, Options().dpiX, 96); // the gap beside a line, 4 pixels at 96 dpi
     auto place = [&](long long x, long long y, int code) {
-        *anchor = ToView(x + labelOffset.x, y + labelOffset.y);
+        *anchor = shape.ToView(x + shape.labelOffset.x, y + shape.labelOffset.y);
         return code;
     };
-    const LONG cx = (bounds.left + bounds.right) / 2, cy = (bounds.top + bounds.bottom) / 2;
-    switch (subtype_) {
+    const LONG cx = (shape.bounds.left + shape.bounds.right) / 2,
+               cy = (shape.bounds.top + shape.bounds.bottom) / 2;
+    switch (shape.subtype_) {
     case kRectRectangle:
     case kRectUnassigned:
-        return place(std::min(bounds.left, bounds.right), std::min(bounds.top, bounds.bottom), 2);
+        return place(std::min(shape.bounds.left, shape.bounds.right),
+                     std::min(shape.bounds.top, shape.bounds.bottom), 2);
     case kRectEllipse:
-        return place(std::min(bounds.left, bounds.right), cy, 5);
+        return place(std::min(shape.bounds.left, shape.bounds.right), cy, 5);
     case kRectLine:
     case kRectVLine:
     case kRectArrow:
-        if (labelPosition == 1)
-            return place(bounds.left, bounds.top, 6);
+        if (shape.labelPosition == 1)
+            return place(shape.bounds.left, shape.bounds.top, 6);
         return place(cx + d, cy, 7);
     case kRectHLine:
-        if (labelPosition == 1)
-            return place(bounds.left, bounds.top, 6);
+        if (shape.labelPosition == 1)
+            return place(shape.bounds.left, shape.bounds.top, 6);
         return place(cx, cy, 6);
     default: {
-        if (pointCount < 2)
+        if (shape.pointCount < 2)
             return 0;
         PointD f1, f2;
-        if (DimensionEnds(&f1, &f2))
+        if (shape.DimensionEnds(&f1, &f2))
             return place(std::lround((f1.x + f2.x) / 2) + d, std::lround((f1.y + f2.y) / 2), 7);
-        return place(std::lround((double(bounds.left) + bounds.right) / 2) + d,
-                     std::lround((double(bounds.top) + bounds.bottom) / 2), 7);
+        return place(std::lround((double(shape.bounds.left) + shape.bounds.right) / 2) + d,
+                     std::lround((double(shape.bounds.top) + shape.bounds.bottom) / 2), 7);
     }
     }
 }
 
-bool Rect::HasSingleLabel() const {
-    return !((subtype_ == kRectRectangle && labelType == 10) || (subtype_ == kRectEllipse && labelType == 5));
+bool RectDrawing::HasSingleLabel() const {
+    const Rect& shape = figure();
+    return !((shape.subtype_ == kRectRectangle && shape.labelType == 10) ||
+             (shape.subtype_ == kRectEllipse && shape.labelType == 5));
 }
 
 namespace {
@@ -87,26 +93,27 @@ void Rect::DrawEllipseAxes(QPainter& painter) const {
 }
 
 // Also the layout of the annotations for hit tests (layoutOnly), which needs the font's metrics.
-void Rect::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) {
+void RectDrawing::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) {
+    Rect& shape = figure();
     if (HasSingleLabel())
         return;
     Annotation parts[2];
-    PlaceAnnotations(subtype_ == kRectRectangle, bounds, valueLabelOffset, parts);
+    PlaceAnnotations(shape.subtype_ == kRectRectangle, shape.bounds, shape.valueLabelOffset, parts);
     painter.save();
     painter.setFont(LabelFont());
-    if (!layoutOnly && subtype_ == kRectEllipse)
-        DrawEllipseAxes(painter);
-    const ViewMapping m = Mapping();
-    const double scale = GetUnitScale();
+    if (!layoutOnly && shape.subtype_ == kRectEllipse)
+        shape.DrawEllipseAxes(painter);
+    const ViewMapping m = shape.Mapping();
+    const double scale = shape.GetUnitScale();
     for (int i = 0; i < 2; ++i) {
         QString text = FormatSingle(parts[i].value / scale);
-        AppendLengthUnitText(text, IsCalibrated());
+        AppendLengthUnitText(text, shape.IsCalibrated());
         const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
         if (size.width() < 1)
             continue;
-        const QRect box = PlaceLabel(ToView(parts[i].x, parts[i].y), parts[i].code, size);
+        const QRect box = PlaceLabel(shape.ToView(parts[i].x, parts[i].y), parts[i].code, size);
         if (layoutOnly)
-            valueLabelRect[i] = box.translated(m.originX, m.originY);
+            shape.valueLabelRect[i] = box.translated(m.originX, m.originY);
         else
             DrawLabelBox(painter, box, parts[i].code, text, exportMode);
     }
@@ -114,21 +121,21 @@ void Rect::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) 
 }
 
 // An arrow shows its name only.
-bool Rect::IsValueShown() const {
-    return subtype_ == kRectArrow ? false : IsNameShown();
+bool RectDrawing::IsValueShown() const {
+    return figure().subtype_ == kRectArrow ? false : IsNameShown();
 }
 
 namespace {
 
 bool LengthText(const ShapeValues& s, QString* text) {
     s.FormatLength(text);
-    AppendLengthUnitText(*text, s.IsCalibrated());
+    AppendLengthUnitText(*text, s.figure().IsCalibrated());
     return true;
 }
 
 bool AreaText(const ShapeValues& s, QString* text) {
     s.FormatArea(text);
-    AppendAreaUnitText(*text, s.IsCalibrated());
+    AppendAreaUnitText(*text, s.figure().IsCalibrated());
     return true;
 }
 
@@ -142,7 +149,7 @@ bool AreaAndPerimeterText(const ShapeValues& s, QString* text) {
 
 // The cached intensity when there is one; the image is read only when there is none yet.
 bool MeanIntensityText(const ShapeValues& s, QString* text) {
-    double v = s.meanIntensity;
+    double v = s.figure().meanIntensity;
     if (v < 0 && !s.GetMeanIntensity(&v))
         return false;
     *text = FormatSingle(v);
@@ -151,7 +158,7 @@ bool MeanIntensityText(const ShapeValues& s, QString* text) {
 
 // Label types of a rectangle: 9 area, 3 perimeter, 14 both, 23 mean intensity.
 bool RectangleValueText(const ShapeValues& s, QString* text) {
-    switch (s.labelType) {
+    switch (s.figure().labelType) {
     case 9:
         return AreaText(s, text);
     case 3:
@@ -168,7 +175,7 @@ bool RectangleValueText(const ShapeValues& s, QString* text) {
 // Label types of an ellipse: 3 perimeter, 5 the axes (as annotations), 12 eccentricity, 14 area
 // and perimeter, 23 mean intensity, any other the area.
 bool EllipseValueText(const ShapeValues& s, QString* text) {
-    switch (s.labelType) {
+    switch (s.figure().labelType) {
     case 3:
         return LengthText(s, text);
     case 5:
@@ -187,13 +194,14 @@ bool EllipseValueText(const ShapeValues& s, QString* text) {
 
 } // namespace
 
-bool Rect::GetValueText(QString* text) const {
+bool RectDrawing::GetValueText(QString* text) const {
+    const Rect& shape = figure();
     text->clear();
-    if (IsLine() || IsLine3P())
-        return LengthText(*this, text);
-    if (subtype_ == kRectRectangle)
-        return RectangleValueText(*this, text);
-    if (subtype_ == kRectEllipse)
-        return EllipseValueText(*this, text);
+    if (shape.IsLine() || shape.IsLine3P())
+        return LengthText(shape.Values(), text);
+    if (shape.subtype_ == kRectRectangle)
+        return RectangleValueText(shape.Values(), text);
+    if (shape.subtype_ == kRectEllipse)
+        return EllipseValueText(shape.Values(), text);
     return false;
 }

@@ -2,6 +2,7 @@
 // value annotations (from version 4) and the third point of three-point lines.
 
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/rect_shape_roles.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 // eccentricity, mean intensity) and the rows, items and points it reports to the result panes.
 
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/rect_shape_roles.h"
 
 #include "measure/objects/mean_intensity.h"
 #include "sdk/lngx/lngx.h"
@@ -43,33 +44,35 @@ int Rect::GetCalibratedPoints(std::vector<PointD>* out) const {
     return 2;
 }
 
-bool Rect::GetArea(double* v) const {
-    const double s = GetUnitScale();
-    const double w = std::abs(double(bounds.right) - bounds.left) / s;
-    const double h = std::abs(double(bounds.bottom) - bounds.top) / s;
-    if (subtype_ == kRectRectangle) {
+bool RectValues::GetArea(double* v) const {
+    const Rect& shape = figure();
+    const double s = shape.GetUnitScale();
+    const double w = std::abs(double(shape.bounds.right) - shape.bounds.left) / s;
+    const double h = std::abs(double(shape.bounds.bottom) - shape.bounds.top) / s;
+    if (shape.subtype_ == kRectRectangle) {
         *v = w * h;
         return true;
     }
-    if (subtype_ == kRectEllipse) {
+    if (shape.subtype_ == kRectEllipse) {
         *v = std::abs(w * h * std::numbers::pi / 4);
         return true;
     }
     return false;
 }
 
-bool Rect::GetLength(double* v) const {
-    const double s = GetUnitScale();
-    const double dx = std::abs(double(bounds.right) - bounds.left);
-    const double dy = std::abs(double(bounds.bottom) - bounds.top);
-    if (subtype_ == kRectRectangle) {
+bool RectValues::GetLength(double* v) const {
+    const Rect& shape = figure();
+    const double s = shape.GetUnitScale();
+    const double dx = std::abs(double(shape.bounds.right) - shape.bounds.left);
+    const double dy = std::abs(double(shape.bounds.bottom) - shape.bounds.top);
+    if (shape.subtype_ == kRectRectangle) {
         *v = 2 * (dx / s + dy / s);
         return true;
     }
-    if (subtype_ == kRectEllipse) {
-        if (bounds.left == bounds.right)
+    if (shape.subtype_ == kRectEllipse) {
+        if (shape.bounds.left == shape.bounds.right)
             *v = 2 * dy / s;
-        else if (bounds.top == bounds.bottom)
+        else if (shape.bounds.top == shape.bounds.bottom)
             *v = 2 * dx / s;
         else {
             // Ramanujan's second approximation of the perimeter.
@@ -79,17 +82,18 @@ bool Rect::GetLength(double* v) const {
         }
         return true;
     }
-    if (IsLine() || IsLine3P()) {
+    if (shape.IsLine() || shape.IsLine3P()) {
         *v = std::hypot(dx / s, dy / s);
         return true;
     }
     return false;
 }
 
-bool Rect::GetAngle(double* v) const {
-    if (!IsLine() && !IsLine3P())
+bool RectValues::GetAngle(double* v) const {
+    const Rect& shape = figure();
+    if (!shape.IsLine() && !shape.IsLine3P())
         return false;
-    *v = LineInclination(P1(), P2());
+    *v = LineInclination(shape.P1(), shape.P2());
     return true;
 }
 
@@ -105,60 +109,68 @@ bool Rect::HasEndPoints() const {
     return IsLine3P() || IsLine() || subtype_ == kRectRectangle || subtype_ == kRectArrow;
 }
 
-bool Rect::GetEndPoint1(PointD* v) const {
+bool RectValues::GetEndPoint1(PointD* v) const {
+    const Rect& shape = figure();
     PointD f1, f2;
-    if (!HasEndPoints() || !PixelEnds(&f1, &f2))
+    if (!shape.HasEndPoints() || !shape.PixelEnds(&f1, &f2))
         return false;
-    const double s = GetUnitScale();
+    const double s = shape.GetUnitScale();
     *v = {f1.x / s, f1.y / s};
     return true;
 }
 
-bool Rect::GetEndPoint2(PointD* v) const {
+bool RectValues::GetEndPoint2(PointD* v) const {
+    const Rect& shape = figure();
     PointD f1, f2;
-    if (!HasEndPoints() || !PixelEnds(&f1, &f2))
+    if (!shape.HasEndPoints() || !shape.PixelEnds(&f1, &f2))
         return false;
-    const double s = GetUnitScale();
+    const double s = shape.GetUnitScale();
     *v = {f2.x / s, f2.y / s};
     return true;
 }
 
-bool Rect::GetCenter(PointD* v) const {
+bool RectValues::GetCenter(PointD* v) const {
     PointD f1, f2;
-    if (!PixelEnds(&f1, &f2))
+    if (!figure().PixelEnds(&f1, &f2))
         return false;
-    const double s = GetUnitScale();
+    const double s = figure().GetUnitScale();
     *v = {(f1.x + f2.x) / (2 * s), (f1.y + f2.y) / (2 * s)};
     return true;
 }
 
-bool Rect::GetRadiusPair(double* a, double* b) const {
-    if (subtype_ != kRectEllipse)
+bool RectValues::GetRadiusPair(double* a, double* b) const {
+    const Rect& shape = figure();
+    if (shape.subtype_ != kRectEllipse)
         return false;
-    const double s = GetUnitScale();
-    *a = std::abs(double(bounds.right) - bounds.left) / (2 * s);
-    *b = std::abs(double(bounds.bottom) - bounds.top) / (2 * s);
+    const double s = shape.GetUnitScale();
+    *a = std::abs(double(shape.bounds.right) - shape.bounds.left) / (2 * s);
+    *b = std::abs(double(shape.bounds.bottom) - shape.bounds.top) / (2 * s);
     return true;
 }
 
-bool Rect::GetWidth(double* v) const {
-    if (subtype_ != kRectRectangle)
+bool RectValues::GetWidth(double* v) const {
+    const Rect& shape = figure();
+    if (shape.subtype_ != kRectRectangle)
         return false;
-    *v = std::abs(double(bounds.right) - bounds.left) / GetUnitScale();
+    *v = std::abs(double(shape.bounds.right) - shape.bounds.left) / shape.GetUnitScale();
     return true;
 }
 
-bool Rect::GetHeight(double* v) const {
-    if (subtype_ != kRectRectangle)
+bool RectValues::GetHeight(double* v) const {
+    const Rect& shape = figure();
+    if (shape.subtype_ != kRectRectangle)
         return false;
-    *v = std::abs(double(bounds.bottom) - bounds.top) / GetUnitScale();
+    *v = std::abs(double(shape.bounds.bottom) - shape.bounds.top) / shape.GetUnitScale();
     return true;
 }
 
-bool Rect::GetEccentricity(double* v) const {
-    if (subtype_ != kRectEllipse || bounds.left == bounds.right || bounds.top == bounds.bottom)
+bool RectValues::GetEccentricity(double* v) const {
+    const Rect& shape = figure();
+    if (shape.subtype_ != kRectEllipse || shape.bounds.left == shape.bounds.right ||
+        shape.bounds.top == shape.bounds.bottom)
         return false;
-    const double dx = double(bounds.right) - bounds.left, dy = double(bounds.bottom) - bounds.top;
+    const double dx = double(shape.bounds.right) - shape.bounds.left,
+                 dy = double(shape.bounds.bottom) - shape.bounds.top;
     double q = (dx * dx) / (dy * dy);
     if (q > 1)
         q = (dy * dy) / (dx * dx);
@@ -166,13 +178,14 @@ bool Rect::GetEccentricity(double* v) const {
     return true;
 }
 
-bool Rect::GetMeanIntensity(double* v) const {
-    if (!layer || !layer->Image())
+bool RectValues::GetMeanIntensity(double* v) const {
+    const Rect& shape = figure();
+    if (!shape.layer || !shape.layer->Image())
         return false;
-    if (subtype_ == kRectRectangle)
-        return MeanIntensityInRect(*layer->Image(), NormalisedRect(bounds), v);
-    if (subtype_ == kRectEllipse)
-        return MeanIntensityInEllipse(*layer->Image(), NormalisedRect(bounds), v);
+    if (shape.subtype_ == kRectRectangle)
+        return MeanIntensityInRect(*shape.layer->Image(), NormalisedRect(shape.bounds), v);
+    if (shape.subtype_ == kRectEllipse)
+        return MeanIntensityInEllipse(*shape.layer->Image(), NormalisedRect(shape.bounds), v);
     return false;
 }
 
@@ -182,16 +195,16 @@ namespace {
 void AddItems(const Rect& s, MeasureResults& r) {
     const MeasureOptions& o = Options();
     const std::uint32_t sub = s.subtype();
-    s.AddNameItem(r);
+    s.Results().AddNameItem(r);
     if (sub != kRectArrow)
-        s.AddLabelTypeItem(r);
+        s.Results().AddLabelTypeItem(r);
     if (sub == kRectRectangle || sub == kRectEllipse) {
         const KindStyle& style = o.style(sub == kRectRectangle ? StyleGroup::Rectangle : StyleGroup::Ellipse);
-        s.AddPenItems(r, style.pen.lopnColor);
-        s.AddFillItems(r, style.brushColor);
+        s.Results().AddPenItems(r, style.pen.lopnColor);
+        s.Results().AddFillItems(r, style.brushColor);
     } else if (s.IsLine()) {
         r.AddRangeItem(28, s.labelPosition, 0, 1);
-        s.AddPenItems(r, o.style(StyleGroup::Line).pen.lopnColor);
+        s.Results().AddPenItems(r, o.style(StyleGroup::Line).pen.lopnColor);
         r.AddRangeItem(6, s.startArrow, 0, 5);
         r.AddRangeItem(7, s.endArrow, 0, 5);
     } else if (sub == kRectArrow) {
@@ -199,7 +212,7 @@ void AddItems(const Rect& s, MeasureResults& r) {
         r.AddColorItem(2, s.pen.lopnColor, o.style(StyleGroup::Arrow).pen.lopnColor);
         r.AddRangeItem(24, s.endArrow, 0, 1);
     } else if (s.IsLine3P()) {
-        s.AddPenItems(r, o.style(StyleGroup::Line3P).pen.lopnColor);
+        s.Results().AddPenItems(r, o.style(StyleGroup::Line3P).pen.lopnColor);
         r.AddRangeItem(25, s.startArrow, 0, 2);
     }
 }
@@ -207,25 +220,25 @@ void AddItems(const Rect& s, MeasureResults& r) {
 // The result rows by subtype; an arrow has none.
 void AddRows(Rect& s, MeasureResults& r, bool useCache) {
     if (s.subtype() == kRectRectangle) {
-        s.AddWidthRow(r);
-        s.AddHeightRow(r);
-        s.AddLengthRow(r, Tr("ids_perimeter"));
-        s.AddAreaRow(r);
-        s.AddMeanIntensityRow(r, useCache);
+        s.Results().AddWidthRow(r);
+        s.Results().AddHeightRow(r);
+        s.Results().AddLengthRow(r, Tr("ids_perimeter"));
+        s.Results().AddAreaRow(r);
+        s.Results().AddMeanIntensityRow(r, useCache);
     } else if (s.subtype() == kRectEllipse) {
-        s.AddCenterRow(r, Tr("ids_sheet2"));
+        s.Results().AddCenterRow(r, Tr("ids_sheet2"));
         QString axes;
-        r.AddRow(Tr("ids_axes"), s.FormatDiameter(&axes) ? axes : QStringLiteral("NA"), 11);
-        s.AddLengthRow(r, Tr("ids_perimeter"));
-        s.AddAreaRow(r);
-        s.AddEccentricityRow(r);
-        s.AddMeanIntensityRow(r, useCache);
+        r.AddRow(Tr("ids_axes"), s.Values().FormatDiameter(&axes) ? axes : QStringLiteral("NA"), 11);
+        s.Results().AddLengthRow(r, Tr("ids_perimeter"));
+        s.Results().AddAreaRow(r);
+        s.Results().AddEccentricityRow(r);
+        s.Results().AddMeanIntensityRow(r, useCache);
     } else if (s.IsLine() || s.IsLine3P()) {
-        s.AddPixelPointRow(r, Tr("ids_sheet7"), s.P1());
-        s.AddPixelPointRow(r, Tr("ids_sheet8"), s.P2());
-        s.AddLengthRow(r, Tr("ids_sheet5"));
-        s.AddSlopeRow(r, s.bounds.left - s.bounds.right, s.bounds.top - s.bounds.bottom);
-        s.AddAngleRows(r);
+        s.Results().AddPixelPointRow(r, Tr("ids_sheet7"), s.P1());
+        s.Results().AddPixelPointRow(r, Tr("ids_sheet8"), s.P2());
+        s.Results().AddLengthRow(r, Tr("ids_sheet5"));
+        s.Results().AddSlopeRow(r, s.bounds.left - s.bounds.right, s.bounds.top - s.bounds.bottom);
+        s.Results().AddAngleRows(r);
     }
 }
 
@@ -245,12 +258,12 @@ void AddPointRefs(const Rect& s, MeasureResults& r) {
 
 } // namespace
 
-void Rect::CollectResults(MeasureResults& r, bool useCache) {
+void RectResults::CollectResults(MeasureResults& r, bool useCache) {
     if (r.request & MeasureResults::kItems)
-        AddItems(*this, r);
+        AddItems(figure(), r);
     if (r.request & MeasureResults::kRows)
-        AddRows(*this, r, useCache);
+        AddRows(figure(), r, useCache);
     if (r.request & MeasureResults::kPointRefs)
-        AddPointRefs(*this, r);
-    Shape::CollectResults(r, useCache);
+        AddPointRefs(figure(), r);
+    ShapeResults::CollectResults(r, useCache);
 }

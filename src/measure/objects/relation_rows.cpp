@@ -1,7 +1,7 @@
 #include "measure/objects/relation_rows.h"
 
 #include "measure/objects/object_kind.h"
-#include "measure/objects/shape_values.h"
+#include "measure/objects/shape.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
 
@@ -34,7 +34,7 @@ bool Centre(const ShapeValues& s, PointD* c) {
 
 bool FirstLine(const ShapeValues& s, Line* l) {
     std::vector<PointD> pts;
-    if (s.GetCalibratedPoints(&pts) < 2 || pts.size() < 2)
+    if (s.figure().GetCalibratedPoints(&pts) < 2 || pts.size() < 2)
         return false;
     *l = {pts[0], pts[1]};
     return true;
@@ -42,7 +42,7 @@ bool FirstLine(const ShapeValues& s, Line* l) {
 
 bool BothLines(const ShapeValues& s, Line* first, Line* second) {
     std::vector<PointD> pts;
-    if (s.GetCalibratedPoints(&pts) < 4 || pts.size() < 4)
+    if (s.figure().GetCalibratedPoints(&pts) < 4 || pts.size() < 4)
         return false;
     *first = {pts[0], pts[1]};
     *second = {pts[2], pts[3]};
@@ -333,7 +333,7 @@ static_assert(std::size(kRelations) == 79);
 } // namespace
 
 bool MeasureObjectPair(MeasureResults& results, const ShapeValues& a, const ShapeValues& b) {
-    const int ka = a.GetObjectKind(), kb = b.GetObjectKind();
+    const int ka = a.figure().GetObjectKind(), kb = b.figure().GetObjectKind();
     for (const Relation& rel : kRelations) {
         if (rel.first == ka && rel.second == kb)
             return rel.formatter(results, a, b);

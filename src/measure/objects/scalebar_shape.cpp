@@ -1,4 +1,5 @@
 #include "measure/objects/scalebar_shape.h"
+#include "measure/objects/scalebar_shape_roles.h"
 
 #include "config/display_helpers.h"
 #include "measure/objects/object_kind.h"
@@ -61,10 +62,21 @@ QString FormatScaleBarLength(double metres) {
     return QStringLiteral("0") + separator + QString(shifts - 1, QLatin1Char('0')) + text;
 }
 
-Scalebar::Scalebar() : Shape(ObjectKind::ScaleBar) {}
+// The roles in which a Scalebar differs from the defaults.
+void Scalebar::AdoptRoles() {
+    SetRole(std::make_unique<ScalebarValues>(*this));
+    SetRole(std::make_unique<ScalebarEditing>(*this));
+    SetRole(std::make_unique<ScalebarDrawing>(*this));
+    SetRole(std::make_unique<ScalebarResults>(*this));
+}
+
+Scalebar::Scalebar() : Shape(ObjectKind::ScaleBar) {
+    AdoptRoles();
+}
 
 Scalebar::Scalebar(POINT anchor, std::int32_t pixels, double metres)
     : Shape(ObjectKind::ScaleBar, RECT{anchor.x, anchor.y, anchor.x, anchor.y}) {
+    AdoptRoles();
     const ScaleBarDefaults& d = Options().scaleBar;
     pen = LOGPEN{UINT(d.penStyle), {d.widthPercent, 0}, d.penColor};
     fontPercent = d.fontSizePercent;
@@ -126,70 +138,73 @@ QString Scalebar::GetLengthText() const {
     return {};
 }
 
-bool Scalebar::GetLength(double* v) const {
+bool ScalebarValues::GetLength(double* v) const {
+    const Scalebar& shape = figure();
     const LengthUnit& unit = LengthUnits()[std::size_t(CurrentLengthUnit())];
-    const bool unitCalibrated = IsCalibrated() && unit.unitsPerMetre > 0;
-    if (pixelLength > 0) {
+    const bool unitCalibrated = shape.IsCalibrated() && unit.unitsPerMetre > 0;
+    if (shape.pixelLength > 0) {
         if (unitCalibrated)
             return false;
-        *v = pixelLength;
+        *v = shape.pixelLength;
         return true;
     }
     if (CurrentLengthUnit() != 0) {
         if (!unitCalibrated)
             return false;
-        *v = lengthMetres * unit.unitsPerMetre;
+        *v = shape.lengthMetres * unit.unitsPerMetre;
         return true;
     }
-    *v = BarPixelLength();
+    *v = shape.BarPixelLength();
     return true;
 }
 
-double Scalebar::GetZoomedPenWidth() const {
-    const int w = LineWidth();
-    return w <= 0 ? 1.0 : std::max(1.0, w * ZoomRatio());
+double ScalebarDrawing::GetZoomedPenWidth() const {
+    const int w = figure().LineWidth();
+    return w <= 0 ? 1.0 : std::max(1.0, w * figure().ZoomRatio());
 }
 
-QPen Scalebar::CreateZoomedPen() const {
-    const ViewMapping m = Mapping();
-    QPen p(ColorOf(pen.lopnColor));
-    p.setStyle(PenStyleFromGdi(int(pen.lopnStyle)));
-    p.setWidth(std::max(1, MulDiv(LineWidth(), m.r1, m.r2 ? m.r2 : 1)));
+QPen ScalebarDrawing::CreateZoomedPen() const {
+    const Scalebar& shape = figure();
+    const ViewMapping m = shape.Mapping();
+    QPen p(ColorOf(shape.pen.lopnColor));
+    p.setStyle(PenStyleFromGdi(int(shape.pen.lopnStyle)));
+    p.setWidth(std::max(1, MulDiv(shape.LineWidth(), m.r1, m.r2 ? m.r2 : 1)));
     p.setCapStyle(Qt::FlatCap);
     return p;
 }
 
 // Drawn unrotated about the anchor, then turned by the rotation's quarter turns (no colour key:
 // the painter's transform turns the picture, text included).
-void Scalebar::Draw(QPainter& painter, bool) {
-    const int a = BarPixelLength();
-    textExtent = QSize();
+void ScalebarDrawing::Draw(QPainter& painter, bool) {
+    Scalebar& shape = figure();
+    const int a = shape.BarPixelLength();
+    shape.textExtent = QSize();
     if (a < 1)
         return;
-    const double z = ZoomRatio();
-    const double w = LineWidth() * z;
-    const double m = Margin();
+    const double z = shape.ZoomRatio();
+    const double w = shape.LineWidth() * z;
+    const double m = shape.Margin();
     const double left = -(a / 2) * z, right = (a - a / 2) * z;
-    const QString text = GetLengthText();
+    const QString text = shape.GetLengthText();
     QFont font(Options().labelFace.isEmpty() ? Options().labelFont.family() : Options().labelFace);
-    font.setPixelSize(std::max(1, int(std::lround(MulDiv(FontPoints(), Options().dpiY, 72) * z))));
-    font.setWeight((styleFlags & kWeightHeavy)  ? QFont::Black
-                   : (styleFlags & kWeightBold) ? QFont::Bold
-                                                : QFont::Normal);
-    if (styleFlags & kTransparent)
+    font.setPixelSize(std::max(1, int(std::lround(MulDiv(shape.FontPoints(), Options().dpiY, 72) * z))));
+    font.setWeight((shape.styleFlags & shape.kWeightHeavy)  ? QFont::Black
+                   : (shape.styleFlags & shape.kWeightBold) ? QFont::Bold
+                                                            : QFont::Normal);
+    if (shape.styleFlags & shape.kTransparent)
         font.setStyleStrategy(QFont::NoAntialias);
     const QFontMetrics metrics(font);
     const QSize size = text.isEmpty() ? QSize() : metrics.size(Qt::TextSingleLine, text);
-    textExtent = size;
+    shape.textExtent = size;
     const QRectF textBox(-size.width() / 2.0, -w - size.height(), size.width(), size.height());
     painter.save();
-    painter.translate(ImageToView(ToPointD(Anchor())));
-    painter.rotate(90.0 * rotation);
-    if (!(styleFlags & kTransparent)) {
+    painter.translate(shape.ImageToView(ToPointD(shape.Anchor())));
+    painter.rotate(90.0 * shape.rotation);
+    if (!(shape.styleFlags & shape.kTransparent)) {
         QRectF box(QPointF(left - w / 2 - m, -w - m), QPointF(right + w / 2 + m, w + m));
         if (!text.isEmpty())
             box = box.united(textBox.adjusted(-m, 0, m, 0));
-        painter.fillRect(box, ColorOf(backgroundColor));
+        painter.fillRect(box, ColorOf(shape.backgroundColor));
     }
     painter.setPen(CreateZoomedPen());
     painter.drawLine(QPointF(left, 0), QPointF(right, 0));
@@ -197,7 +212,7 @@ void Scalebar::Draw(QPainter& painter, bool) {
     painter.drawLine(QPointF(right, -w), QPointF(right, w));
     if (!text.isEmpty()) {
         painter.setFont(font);
-        painter.setPen(ColorOf(textColor));
+        painter.setPen(ColorOf(shape.textColor));
         painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, text);
     }
     painter.restore();
@@ -231,18 +246,19 @@ RECT ToRect(const QRectF& r) {
 
 } // namespace
 
-bool Scalebar::HitTest(POINT p) const {
+bool ScalebarEditing::HitTest(POINT p) const {
+    const Scalebar& shape = figure();
     RECT bar;
-    if (!GetBarRect(&bar))
+    if (!shape.GetBarRect(&bar))
         return false;
-    const QRectF text = TextBox();
-    if (styleFlags & kTransparent)
+    const QRectF text = shape.TextBox();
+    if (shape.styleFlags & shape.kTransparent)
         return BoxHit(bar, p, false) || (!text.isEmpty() && BoxHit(ToRect(text), p, false));
-    const int grow = Margin() + LineWidth() / 2;
+    const int grow = shape.Margin() + shape.LineWidth() / 2;
     QRectF box(QPointF(bar.left - grow, bar.top - grow), QPointF(bar.right + grow, bar.bottom + grow));
     if (!text.isEmpty()) {
-        const int m = Margin();
-        box = box.united(rotation % 2 == 0 ? text.adjusted(-m, 0, m, 0) : text.adjusted(0, -m, 0, m));
+        const int m = shape.Margin();
+        box = box.united(shape.rotation % 2 == 0 ? text.adjusted(-m, 0, m, 0) : text.adjusted(0, -m, 0, m));
     }
     return BoxHit(ToRect(box), p, false);
 }
@@ -341,54 +357,64 @@ bool Scalebar::Deserialize(ByteReader& in, std::uint32_t size, int version) {
 
 // ---- properties ----
 
-void Scalebar::CollectResults(MeasureResults& r, bool) {
+void ScalebarResults::CollectResults(MeasureResults& r, bool) {
+    Scalebar& shape = figure();
     const ScaleBarDefaults& d = Options().scaleBar;
     if (r.request & MeasureResults::kItems) {
-        r.AddRangeItem(27, pen.lopnWidth.x, 25, 400);
-        r.AddColorItem(2, pen.lopnColor, d.penColor);
-        r.AddRangeItem(18, fontPercent, 25, 400);
-        const int weight = (styleFlags & kWeightHeavy) ? 2 : (styleFlags & kWeightBold) ? 1 : 0;
+        r.AddRangeItem(27, shape.pen.lopnWidth.x, 25, 400);
+        r.AddColorItem(2, shape.pen.lopnColor, d.penColor);
+        r.AddRangeItem(18, shape.fontPercent, 25, 400);
+        const int weight = (shape.styleFlags & shape.kWeightHeavy)  ? 2
+                           : (shape.styleFlags & shape.kWeightBold) ? 1
+                                                                    : 0;
         r.AddRangeItem(22, weight, 0, 2);
-        r.AddColorItem(9, textColor, d.textColor);
-        r.AddValueItem(21, (styleFlags & kTransparent) ? 1 : 0);
-        r.AddColorItem(20, backgroundColor, d.bkColor);
-        r.AddRangeItem(26, rotation, 0, 3);
-        r.AddTextItem(19, GetLengthText());
+        r.AddColorItem(9, shape.textColor, d.textColor);
+        r.AddValueItem(21, (shape.styleFlags & shape.kTransparent) ? 1 : 0);
+        r.AddColorItem(20, shape.backgroundColor, d.bkColor);
+        r.AddRangeItem(26, shape.rotation, 0, 3);
+        r.AddTextItem(19, shape.GetLengthText());
     }
     if (r.request & MeasureResults::kPointRefs)
-        r.AddPointRef(lngx_string("ids_sheet7"), Anchor());
+        r.AddPointRef(lngx_string("ids_sheet7"), shape.Anchor());
 }
 
-bool Scalebar::SetCoordinate(int i, POINT edited) {
+bool ScalebarEditing::SetCoordinate(int i, POINT edited) {
+    Scalebar& shape = figure();
     if (i != 0)
         return false;
-    Invalidate();
-    bounds = {edited.x, edited.y, edited.x, edited.y};
-    Invalidate();
-    NotifyChanged(false);
+    shape.Invalidate();
+    shape.bounds = {edited.x, edited.y, edited.x, edited.y};
+    shape.Invalidate();
+    shape.NotifyChanged(false);
     return true;
 }
 
-bool Scalebar::ApplyProperty(const PropertyItem& item) {
+bool ScalebarResults::ApplyProperty(const PropertyItem& item) {
+    Scalebar& shape = figure();
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 9:
-        return SetProperty(textColor, COLORREF(v));
+        return shape.SetProperty(shape.textColor, COLORREF(v));
     case 18:
-        return SetProperty(fontPercent, std::int32_t(std::clamp(v, 25, 400)));
+        return shape.SetProperty(shape.fontPercent, std::int32_t(std::clamp(v, 25, 400)));
     case 20:
-        return SetProperty(backgroundColor, COLORREF(v));
+        return shape.SetProperty(shape.backgroundColor, COLORREF(v));
     case 26:
-        return SetProperty(rotation, std::int32_t(std::clamp(v, 0, 3)));
+        return shape.SetProperty(shape.rotation, std::int32_t(std::clamp(v, 0, 3)));
     case 27:
-        return SetProperty(pen.lopnWidth.x, LONG(std::clamp(v, 25, 400)));
+        return shape.SetProperty(shape.pen.lopnWidth.x, LONG(std::clamp(v, 25, 400)));
     case 21:
-        return SetProperty(styleFlags,
-                           v ? (styleFlags | kTransparent) : (styleFlags & ~std::uint32_t(kTransparent)));
+        return shape.SetProperty(shape.styleFlags,
+                                 v ? (shape.styleFlags | shape.kTransparent)
+                                   : (shape.styleFlags & ~std::uint32_t(shape.kTransparent)));
     case 22: {
-        const std::uint32_t weight = v == 1 ? kWeightBold : v == 2 ? kWeightHeavy : kWeightNormal;
-        return SetProperty(
-            styleFlags, (styleFlags & ~std::uint32_t(kWeightNormal | kWeightBold | kWeightHeavy)) | weight);
+        const std::uint32_t weight = v == 1   ? shape.kWeightBold
+                                     : v == 2 ? shape.kWeightHeavy
+                                              : shape.kWeightNormal;
+        return shape.SetProperty(shape.styleFlags,
+                                 (shape.styleFlags & ~std::uint32_t(shape.kWeightNormal | shape.kWeightBold |
+                                                                    shape.kWeightHeavy)) |
+                                     weight);
     }
     default:
         return ApplyPenProperty(item);

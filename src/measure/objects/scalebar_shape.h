@@ -7,6 +7,11 @@
 #include "measure/objects/shape.h"
 
 class Scalebar final : public Shape {
+    friend class ScalebarResults;
+    friend class ScalebarEditing;
+    friend class ScalebarValues;
+    friend class ScalebarDrawing;
+
 public:
     // With the default scale-bar style of the measurement settings, anchored at a point.
     Scalebar(POINT anchor, std::int32_t pixelLength, double lengthMetres);
@@ -30,25 +35,15 @@ public:
     bool SetPixelLength(std::int32_t pixels);
 
     int GetDrawType() const override { return DT_SCALEBAR; }
-    void Draw(QPainter& painter, bool exportMode) override;
-    bool IsNameShown() const override { return false; }
-    int GetHandleCount() const override { return 0; }
-    bool HitTest(POINT p) const override;
     bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     std::unique_ptr<Shape> CloneShape() const override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override;
-    bool GetLength(double* v) const override;
-    void CollectResults(MeasureResults& results, bool useCache) override;
-    bool SetCoordinate(int i, POINT edited) override;
-    bool ApplyProperty(const PropertyItem& item) override;
     // The length dialog of the measurement objects' dialogs service: in a unit for a bar with a
     // metric length on a calibrated image, else in pixels; true when the length changed.
     bool ShowEditDialog() override;
-    double GetZoomedPenWidth() const override;
-    QPen CreateZoomedPen() const override;
 
     std::int32_t fontPercent = 100;
     COLORREF textColor = 0x0000FF;
@@ -61,6 +56,7 @@ public:
     QSize textExtent;
 
 private:
+    void AdoptRoles();
     Scalebar();
     // The text box in image pixels by the rotation (empty without a text extent).
     QRectF TextBox() const;

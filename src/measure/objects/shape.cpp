@@ -3,7 +3,9 @@
 
 #include "measure/objects/shape.h"
 
-Shape::Shape(int storedKind) {
+Shape::Shape(int storedKind)
+    : values_(std::make_unique<ShapeValues>(*this)), editing_(std::make_unique<ShapeEditing>(*this)),
+      drawing_(std::make_unique<ShapeDrawing>(*this)), results_(std::make_unique<ShapeResults>(*this)) {
     self_ = this;
     storedKind_ = storedKind;
 }

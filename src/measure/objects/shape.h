@@ -1,18 +1,19 @@
 #pragma once
 // Shape: the polymorphic base of every measurement object drawn on an image (the figures: Point,
-// Angle, Rect, Circle, Line2, Poly, Text, Scalebar). A figure is its geometry plus a few roles:
-//   ShapeState      the geometry every role shares: the common state, the owning layer's
-//                   services, where the figure lies, shifts, clamps, extents (shape_state.h)
+// Angle, Rect, Circle, Line2, Poly, Text, Scalebar). A figure is its geometry plus four role objects
+// it owns:
+//   ShapeState      the geometry: the common state, the owning layer's services, where the
+//                   figure lies, shifts, clamps, extents (shape_state.h)
+//   Shape           the kind, copies and the binary record (here)
 //   ShapeValues     measured quantities, their statistics and texts (shape_values.h)
 //   ShapeEditing    handles, hit tests, the drawing tool's clicks, drags (shape_editing.h)
 //   ShapeDrawing    the figure, handles, pens, names and labels (shape_drawing.h)
 //   ShapeResults    result rows and property items (shape_results.h)
-//   Shape           the kind, copies and the binary record (here)
-// Each role holds the virtual operations of one concern with their defaults, written once; the
-// roles stand side by side over the geometry (a virtual base), none derives from another, and one
-// reaches another only through the figure (Self()). A caller takes the role it needs
-// (Values(), Editing(), Drawing(), Results(), or a parameter of that type). A figure derives from
-// Shape and overrides only what differs from the defaults.
+// Each role is a class of its own holding one concern's virtual operations with their defaults,
+// written once; it reaches the geometry and the other roles through its figure (figure()). Shape
+// makes the default roles; a figure kind hands over its own role subclass (FigureRole, in
+// <kind>_shape_roles.h) only where it differs. A caller takes the role it needs: Values(),
+// Editing(), Drawing(), Results(), or a parameter of that type.
 // Geometry is in image pixels; drawing goes through QPainter in view coordinates.
 
 #include "measure/objects/draw_type.h"
@@ -31,21 +32,21 @@ constexpr int kWideCurveRecordVersion = 13;
 // Bytes of the common part of a record by version.
 int CommonRecordSize(int version);
 
-class Shape : public ShapeValues, public ShapeEditing, public ShapeDrawing, public ShapeResults {
+class Shape : public ShapeState {
 public:
     explicit Shape(int storedKind);
     Shape(int storedKind, RECT bounds);
     ~Shape() override;
 
     // ---- the roles, for callers that need one concern only ----
-    const ShapeValues& Values() const { return *this; }
-    ShapeValues& Values() { return *this; }
-    const ShapeEditing& Editing() const { return *this; }
-    ShapeEditing& Editing() { return *this; }
-    const ShapeDrawing& Drawing() const { return *this; }
-    ShapeDrawing& Drawing() { return *this; }
-    const ShapeResults& Results() const { return *this; }
-    ShapeResults& Results() { return *this; }
+    const ShapeValues& Values() const { return *values_; }
+    ShapeValues& Values() { return *values_; }
+    const ShapeEditing& Editing() const { return *editing_; }
+    ShapeEditing& Editing() { return *editing_; }
+    const ShapeDrawing& Drawing() const { return *drawing_; }
+    ShapeDrawing& Drawing() { return *drawing_; }
+    const ShapeResults& Results() const { return *results_; }
+    ShapeResults& Results() { return *results_; }
 
     virtual int GetDrawType() const = 0;
     // A new object of the same class with the same state (CopyFrom plus the class's own fields).
@@ -64,4 +65,27 @@ public:
     virtual std::uint32_t GetSerializedSize() const = 0;
     // The lowest file version that can carry this object's record.
     virtual int RequiredRecordVersion() const { return kRecordVersion; }
+
+protected:
+    // A figure's constructor hands over the roles in which it differs from the defaults.
+    void SetRole(std::unique_ptr<ShapeValues> values) { values_ = std::move(values); }
+    void SetRole(std::unique_ptr<ShapeEditing> editing) { editing_ = std::move(editing); }
+    void SetRole(std::unique_ptr<ShapeDrawing> drawing) { drawing_ = std::move(drawing); }
+    void SetRole(std::unique_ptr<ShapeResults> results) { results_ = std::move(results); }
+
+private:
+    // Each role holds only the figure; a copy of the figure makes its own (CloneShape).
+    std::unique_ptr<ShapeValues> values_;
+    std::unique_ptr<ShapeEditing> editing_;
+    std::unique_ptr<ShapeDrawing> drawing_;
+    std::unique_ptr<ShapeResults> results_;
+};
+
+// The base of a figure's own role: the role's defaults, with the figure at its own type.
+template <typename Role, typename Figure> class FigureRole : public Role {
+public:
+    explicit FigureRole(Figure& figure) : Role(figure) {}
+
+    const Figure& figure() const { return static_cast<const Figure&>(Role::figure()); }
+    Figure& figure() { return static_cast<Figure&>(Role::figure()); }
 };

@@ -13,15 +13,16 @@
 
 // Handles invert what lies under them, so that they show on any picture.
 void ShapeDrawing::DrawHandles(QPainter& painter) const {
+    const Shape& shape = figure();
     const int h = Options().handleHalfSize;
-    const double z = ZoomRatio();
+    const double z = shape.ZoomRatio();
     std::vector<QPoint> drawn;
     painter.save();
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 0));
-    for (int i = 1; i <= Self()->GetHandleCount(); ++i) {
-        const PointD p = Self()->GetHandlePoint(i);
+    for (int i = 1; i <= shape.Editing().GetHandleCount(); ++i) {
+        const PointD p = shape.Editing().GetHandlePoint(i);
         const QPoint v(int(p.x * z), int(p.y * z));
         // Inverting twice would erase the mark.
         if (std::find(drawn.begin(), drawn.end(), v) != drawn.end())
@@ -35,19 +36,21 @@ void ShapeDrawing::DrawHandles(QPainter& painter) const {
 }
 
 double ShapeDrawing::GetZoomedPenWidth() const {
-    if (pen.lopnWidth.x <= 0)
+    const Shape& shape = figure();
+    if (shape.pen.lopnWidth.x <= 0)
         return 1.0;
-    return std::max(1.0, pen.lopnWidth.x * ZoomRatio());
+    return std::max(1.0, shape.pen.lopnWidth.x * shape.ZoomRatio());
 }
 
 // Pens of one pixel or less stay cosmetic (one device pixel at any zoom); wider ones end flat,
 // exactly at the end points.
 QPen ShapeDrawing::CreateZoomedPen() const {
-    const ViewMapping m = Mapping();
-    const int width = MulDiv(pen.lopnWidth.x, m.r1, m.r2 ? m.r2 : 1);
-    const COLORREF c = pen.lopnColor;
+    const Shape& shape = figure();
+    const ViewMapping m = shape.Mapping();
+    const int width = MulDiv(shape.pen.lopnWidth.x, m.r1, m.r2 ? m.r2 : 1);
+    const COLORREF c = shape.pen.lopnColor;
     QPen p(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-    p.setStyle(PenStyleFromGdi(int(pen.lopnStyle)));
+    p.setStyle(PenStyleFromGdi(int(shape.pen.lopnStyle)));
     if (width > 1) {
         p.setWidth(width);
         p.setCapStyle(Qt::FlatCap);

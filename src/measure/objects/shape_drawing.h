@@ -2,7 +2,8 @@
 // ShapeDrawing: the drawing role of a measurement object: the figure itself, its selection
 // handles, the pen scaled to the zoom, its name (given or automatic) and the name label with the
 // value text, placed by an anchor code; figures with separate value annotations draw them too.
-// It sees the figure's geometry (ShapeState) and reads the handles and values of the figure.
+// The figure owns it; it reads the figure's geometry and asks the figure's other roles for the
+// handles and values.
 
 #include "measure/objects/shape_state.h"
 
@@ -11,9 +12,19 @@ class QFontMetrics;
 class QPainter;
 class QPen;
 
-class ShapeDrawing : public virtual ShapeState {
+class ShapeDrawing {
 public:
-    virtual void Draw(QPainter& painter, bool exportMode) = 0;
+    explicit ShapeDrawing(Shape& figure) : figure_(&figure) {}
+    virtual ~ShapeDrawing() = default;
+    ShapeDrawing(const ShapeDrawing&) = delete;
+    ShapeDrawing& operator=(const ShapeDrawing&) = delete;
+
+    // The figure this role draws.
+    const Shape& figure() const { return *figure_; }
+    Shape& figure() { return *figure_; }
+
+    // The figure itself; by default nothing (a figure without a drawing of its own).
+    virtual void Draw(QPainter&, bool) {}
     virtual void DrawHandles(QPainter& painter) const;
     virtual double GetZoomedPenWidth() const;
     virtual QPen CreateZoomedPen() const;
@@ -36,8 +47,6 @@ public:
     void LayoutLabels(const QFontMetrics& metrics);
 
 protected:
-    ShapeDrawing() = default;
-
     // The label font: the export font while the set is drawn for an export, else the screen's.
     const QFont& LabelFont() const;
     // A label text in the label colour at its placement, framed when selected on the screen.
@@ -46,4 +55,7 @@ protected:
     // Places a text of the given size by the placement code around the anchor.
     static QRect PlaceLabel(QPoint anchor, int code, QSize size);
     static int AlignmentOf(int code);
+
+private:
+    Shape* figure_;
 };

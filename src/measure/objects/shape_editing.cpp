@@ -27,13 +27,15 @@ double AtEdge(int edge, double low, double high) {
 } // namespace
 
 PointD ShapeEditing::GetHandlePoint(int i) const {
+    const Shape& shape = figure();
     const HandleEdges e = EdgesOfHandle(i);
-    return {AtEdge(e.x, bounds.left, bounds.right), AtEdge(e.y, bounds.top, bounds.bottom)};
+    return {AtEdge(e.x, shape.bounds.left, shape.bounds.right),
+            AtEdge(e.y, shape.bounds.top, shape.bounds.bottom)};
 }
 
 void ShapeEditing::GetHandleRect(int i, PointD* tl, PointD* br) const {
     const PointD p = GetHandlePoint(i);
-    const double h = Options().handleHalfSize / ZoomRatio();
+    const double h = Options().handleHalfSize / figure().ZoomRatio();
     *tl = {p.x - h, p.y - h};
     *br = {p.x + h, p.y + h};
 }
@@ -41,7 +43,7 @@ void ShapeEditing::GetHandleRect(int i, PointD* tl, PointD* br) const {
 int ShapeEditing::HitTestHandle(POINT p, bool handlesShown) const {
     // Without handles on the screen the whole box drags the first handle.
     if (!handlesShown)
-        return ContainsInclusive(NormalisedRect(bounds), p) ? 1 : 0;
+        return ContainsInclusive(NormalisedRect(figure().bounds), p) ? 1 : 0;
     for (int i = 1; i <= GetHandleCount(); ++i) {
         PointD tl, br;
         GetHandleRect(i, &tl, &br);
@@ -71,14 +73,15 @@ Qt::CursorShape ShapeEditing::GetHandleCursor(int i) const {
 }
 
 void ShapeEditing::Move(POINT offset, unsigned flags) {
+    Shape& shape = figure();
     if (offset.x == 0 && offset.y == 0)
         return;
-    if (!ClampOffset(&offset))
+    if (!shape.ClampOffset(&offset))
         return;
-    Invalidate();
-    ShiftBy(offset);
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
+    shape.ShiftBy(offset);
+    shape.Invalidate();
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
 namespace {
@@ -104,19 +107,21 @@ RECT WithHandleAt(RECT r, int i, POINT p) {
 } // namespace
 
 void ShapeEditing::MoveHandle(int i, POINT p, unsigned flags) {
-    const RECT r = WithHandleAt(bounds, i, ClampPointInto(LayerImageRect(), p));
-    if (!SameRect(r, bounds)) {
-        Invalidate();
-        bounds = r;
-        Invalidate();
+    Shape& shape = figure();
+    const RECT r = WithHandleAt(shape.bounds, i, ClampPointInto(shape.LayerImageRect(), p));
+    if (!SameRect(r, shape.bounds)) {
+        shape.Invalidate();
+        shape.bounds = r;
+        shape.Invalidate();
     }
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
 bool ShapeEditing::ClampLabelMove(const QRect& label, POINT* offset) const {
-    const ViewMapping m = Mapping();
-    const double z = ZoomRatio();
-    const RECT img = LayerImageRect();
+    const Shape& shape = figure();
+    const ViewMapping m = shape.Mapping();
+    const double z = shape.ZoomRatio();
+    const RECT img = shape.LayerImageRect();
     const RECT limit{LONG(img.left * z) + m.originX, LONG(img.top * z) + m.originY,
                      LONG(img.right * z) + m.originX, LONG(img.bottom * z) + m.originY};
     const RECT box{label.left(), label.top(), label.left() + label.width(), label.top() + label.height()};
@@ -126,20 +131,22 @@ bool ShapeEditing::ClampLabelMove(const QRect& label, POINT* offset) const {
 // The name label (0) or a value annotation (1, 2): the same rule for each, it stays within the
 // image's window rectangle.
 void ShapeEditing::MoveLabel(POINT offset, int which) {
+    Shape& shape = figure();
     if (which < 0 || which > 2)
         return;
-    const QRect& r = which == 0 ? labelRect : valueLabelRect[which - 1];
-    POINT& moved = which == 0 ? labelOffset : valueLabelOffset[which - 1];
+    const QRect& r = which == 0 ? shape.labelRect : shape.valueLabelRect[which - 1];
+    POINT& moved = which == 0 ? shape.labelOffset : shape.valueLabelOffset[which - 1];
     if (r.isEmpty() || !ClampLabelMove(r, &offset))
         return;
-    Invalidate();
+    shape.Invalidate();
     moved.x += offset.x;
     moved.y += offset.y;
-    Invalidate();
+    shape.Invalidate();
 }
 
 bool ShapeEditing::SetCoordinate(int i, POINT p) {
-    RECT r = bounds;
+    Shape& shape = figure();
+    RECT r = shape.bounds;
     if (i == 0) {
         r.left = p.x;
         r.top = p.y;
@@ -149,11 +156,11 @@ bool ShapeEditing::SetCoordinate(int i, POINT p) {
     } else {
         return false;
     }
-    if (SameRect(r, bounds))
+    if (SameRect(r, shape.bounds))
         return false;
-    Invalidate();
-    bounds = r;
-    Invalidate();
-    NotifyChanged(false);
+    shape.Invalidate();
+    shape.bounds = r;
+    shape.Invalidate();
+    shape.NotifyChanged(false);
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // ShapeEditing: the editing role of a measurement object: its handles (by default the eight of
 // the bounding box), hit tests of the figure, its parts and its labels, the drawing tool's clicks,
-// drags of handles, parts and labels, and typed coordinates. It sees the figure's geometry
-// (ShapeState); the label layout it tests is the drawing role's.
+// drags of handles, parts and labels, and typed coordinates. The figure owns it;
+// it reads and moves the figure's geometry; the label layout it tests is the drawing role's.
 
 #include "measure/objects/shape_state.h"
 
@@ -16,8 +16,17 @@ inline bool RefreshesRowOnly(unsigned moveFlags) {
     return (moveFlags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0;
 }
 
-class ShapeEditing : public virtual ShapeState {
+class ShapeEditing {
 public:
+    explicit ShapeEditing(Shape& figure) : figure_(&figure) {}
+    virtual ~ShapeEditing() = default;
+    ShapeEditing(const ShapeEditing&) = delete;
+    ShapeEditing& operator=(const ShapeEditing&) = delete;
+
+    // The figure this role belongs to.
+    const Shape& figure() const { return *figure_; }
+    Shape& figure() { return *figure_; }
+
     // ---- handles: 1-based, by default the box's corners and edge middles clockwise from top left ----
     virtual int GetHandleCount() const { return 8; }
     virtual PointD GetHandlePoint(int i) const;
@@ -52,11 +61,12 @@ public:
     bool SegmentHit(PointD a, PointD b, POINT p) const;
 
 protected:
-    ShapeEditing() = default;
-
     // Clamps a move of a label (window coordinates) so that it stays within the image's window
     // rectangle; false when nothing of the move remains.
     bool ClampLabelMove(const QRect& label, POINT* offset) const;
+
+private:
+    Shape* figure_;
 };
 
 // The box hit-test rule with an explicit minimum extent (hit size over zoom) and pen half width.

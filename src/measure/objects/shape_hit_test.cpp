@@ -25,8 +25,8 @@ bool BoxContains(RECT r, POINT p, double minExtent, int penHalf) {
 }
 
 bool ShapeEditing::BoxHit(RECT r, POINT p, bool withPen) const {
-    const int penHalf = withPen ? int(pen.lopnWidth.x) / 2 : 0;
-    return BoxContains(r, p, Options().hitSize / ZoomRatio(), penHalf);
+    const int penHalf = withPen ? int(figure().pen.lopnWidth.x) / 2 : 0;
+    return BoxContains(r, p, Options().hitSize / figure().ZoomRatio(), penHalf);
 }
 
 bool ShapeEditing::SegmentHit(PointD a, PointD b, POINT p) const {
@@ -40,13 +40,13 @@ bool ShapeEditing::SegmentHit(PointD a, PointD b, POINT p) const {
     if (len2 == 0)
         return false;
     const double cross = dy * (p.x - a.x) + dx * (p.y - a.y);
-    const double hit = Options().hitSize / ZoomRatio();
-    const double half = pen.lopnWidth.x / 2;
+    const double hit = Options().hitSize / figure().ZoomRatio();
+    const double half = figure().pen.lopnWidth.x / 2;
     return cross * cross / len2 <= std::max(hit * hit, half * half);
 }
 
 bool ShapeEditing::HitTest(POINT p) const {
-    return BoxHit(bounds, p);
+    return BoxHit(figure().bounds, p);
 }
 
 bool WindowRectContains(const QRect& r, QPoint p) {
@@ -57,12 +57,12 @@ bool WindowRectContains(const QRect& r, QPoint p) {
 // The value annotations lie above the name label.
 bool ShapeEditing::HitTestLabel(QPoint client, int* which) const {
     for (int i = 0; i < 2; ++i)
-        if (WindowRectContains(valueLabelRect[i], client)) {
+        if (WindowRectContains(figure().valueLabelRect[i], client)) {
             if (which)
                 *which = i + 1;
             return true;
         }
-    if (!WindowRectContains(labelRect, client))
+    if (!WindowRectContains(figure().labelRect, client))
         return false;
     if (which)
         *which = 0;

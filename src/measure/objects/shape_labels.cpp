@@ -57,8 +57,9 @@ int ShapeDrawing::AlignmentOf(int code) {
 }
 
 const QFont& ShapeDrawing::LabelFont() const {
-    if (layer && layer->ExportFont())
-        return *layer->ExportFont();
+    const Shape& shape = figure();
+    if (shape.layer && shape.layer->ExportFont())
+        return *shape.layer->ExportFont();
     return Options().labelFont;
 }
 
@@ -73,14 +74,15 @@ bool NameLabelText(const ShapeDrawing& s, QString* text) {
     }
     if (!(Options().labelName && s.IsNameShown()))
         return false;
-    return s.GetDisplayName(text);
+    return s.figure().GetDisplayName(text);
 }
 
 } // namespace
 
 // Label hit tests read the rectangles laid out here, in window coordinates, without drawing.
 void ShapeDrawing::LayoutLabels(const QFontMetrics& metrics) {
-    labelRect = QRect();
+    Shape& shape = figure();
+    shape.labelRect = QRect();
     ResetValueLabelRects();
     QString text;
     if (NameLabelText(*this, &text)) {
@@ -89,8 +91,8 @@ void ShapeDrawing::LayoutLabels(const QFontMetrics& metrics) {
         if (code != 0) {
             const QSize size = metrics.size(Qt::TextSingleLine, text);
             if (size.width() >= 1) {
-                const ViewMapping m = Mapping();
-                labelRect = PlaceLabel(anchor, code, size).translated(m.originX, m.originY);
+                const ViewMapping m = shape.Mapping();
+                shape.labelRect = PlaceLabel(anchor, code, size).translated(m.originX, m.originY);
             }
         }
     }
@@ -127,7 +129,7 @@ void ShapeDrawing::DrawLabelBox(QPainter& painter, const QRect& box, int code, c
     painter.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
     painter.drawText(box, AlignmentOf(code) | Qt::TextSingleLine, text);
     // The frame marks the selection on the screen only; a picture never shows it.
-    if (IsSelected() && !exportMode) {
+    if (figure().IsSelected() && !exportMode) {
         painter.setPen(QPen(QColor(0, 0, 255), 0, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box);
@@ -137,5 +139,5 @@ void ShapeDrawing::DrawLabelBox(QPainter& painter, const QRect& box, int code, c
 void ShapeDrawing::DrawValueLabels(QPainter&, bool, bool) {}
 
 void ShapeDrawing::ResetValueLabelRects() {
-    valueLabelRect[0] = valueLabelRect[1] = QRect();
+    figure().valueLabelRect[0] = figure().valueLabelRect[1] = QRect();
 }

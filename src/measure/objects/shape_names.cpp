@@ -91,14 +91,15 @@ int ShapeOwner::AutoNameOrdinal(const Shape* shape, int nameGroup) const {
 
 // Labels of objects being dragged may be hidden so that they do not flicker along.
 bool ShapeDrawing::IsNameShown() const {
-    if (GetObjectKind() == ObjectKind::Text || labelType == 0)
+    const Shape& shape = figure();
+    if (shape.GetObjectKind() == ObjectKind::Text || shape.labelType == 0)
         return false;
     if (!Options().hideMoving)
         return true;
     const ToolState& tools = Tools();
-    if (tools.isToolShape && tools.isToolShape(Self()))
+    if (tools.isToolShape && tools.isToolShape(&figure()))
         return false;
-    if (tools.isSelectDragging && tools.isSelectDragging() && IsSelected())
+    if (tools.isSelectDragging && tools.isSelectDragging() && shape.IsSelected())
         return false;
     return true;
 }
@@ -110,14 +111,15 @@ bool ShapeDrawing::GetValueText(QString* text) const {
 
 // "name=value"; label type 11 shows the name alone.
 bool ShapeDrawing::BuildLabelText(QString* text) const {
+    const Shape& shape = figure();
     text->clear();
     if (Options().labelName) {
-        if (labelType == 11) {
-            GetDisplayName(text);
+        if (shape.labelType == 11) {
+            shape.GetDisplayName(text);
             return !text->isEmpty();
         }
         if (IsNameShown())
-            GetDisplayName(text);
+            shape.GetDisplayName(text);
     }
     QString value;
     if (IsValueShown() && GetValueText(&value) && !value.isEmpty()) {

@@ -6,23 +6,25 @@
 void ShapeResults::AddNameItem(MeasureResults& r) const {
     // The name the list shows: an automatic one ("L1") when the object has none of its own.
     QString shown;
-    GetDisplayName(&shown);
+    figure().GetDisplayName(&shown);
     r.AddTextItem(23, MakeTextCaption(shown, false));
 }
 
 void ShapeResults::AddLabelTypeItem(MeasureResults& r) const {
-    r.items.push_back({17, PropertyItem::Payload::Values, {GetObjectKind(), int(labelType), 0}, {}, {}});
+    r.items.push_back(
+        {17, PropertyItem::Payload::Values, {figure().GetObjectKind(), int(figure().labelType), 0}, {}, {}});
 }
 
 void ShapeResults::AddPenItems(MeasureResults& r, COLORREF def) const {
-    r.AddRangeItem(1, pen.lopnWidth.x, 0, 8);
-    r.AddColorItem(2, pen.lopnColor, def);
-    r.AddRangeItem(3, int(pen.lopnStyle), 0, 4);
+    const Shape& shape = figure();
+    r.AddRangeItem(1, shape.pen.lopnWidth.x, 0, 8);
+    r.AddColorItem(2, shape.pen.lopnColor, def);
+    r.AddRangeItem(3, int(shape.pen.lopnStyle), 0, 4);
 }
 
 void ShapeResults::AddFillItems(MeasureResults& r, COLORREF def) const {
-    r.AddValueItem(4, fillFlag);
-    r.AddColorItem(5, brush.lbColor, def);
+    r.AddValueItem(4, figure().fillFlag);
+    r.AddColorItem(5, figure().brush.lbColor, def);
 }
 
 namespace {
@@ -35,32 +37,33 @@ int ItemValue(const PropertyItem& item) {
 
 // Each applier answers true for the items it owns, changed or not, so that a class can chain them.
 bool ShapeResults::ApplyLabelType(const PropertyItem& item) {
-    return item.id == 17 && SetProperty(labelType, std::uint8_t(item.values[1]));
+    return item.id == 17 && figure().SetProperty(figure().labelType, std::uint8_t(item.values[1]));
 }
 
 bool ShapeResults::ApplyPenProperty(const PropertyItem& item) {
+    Shape& shape = figure();
     const int v = ItemValue(item);
     switch (item.id) {
     case 1:
-        if (pen.lopnWidth.x != v) {
-            Invalidate();
-            pen.lopnWidth.x = v;
-            NotifyEvent(MeasureEvent::ShapePropertyChanged);
-            Invalidate();
+        if (shape.pen.lopnWidth.x != v) {
+            shape.Invalidate();
+            shape.pen.lopnWidth.x = v;
+            shape.NotifyEvent(MeasureEvent::ShapePropertyChanged);
+            shape.Invalidate();
         }
         return true;
     case 2:
-        if (pen.lopnColor != COLORREF(v)) {
-            pen.lopnColor = COLORREF(v);
-            NotifyEvent(MeasureEvent::ShapePropertyChanged);
-            Invalidate();
+        if (shape.pen.lopnColor != COLORREF(v)) {
+            shape.pen.lopnColor = COLORREF(v);
+            shape.NotifyEvent(MeasureEvent::ShapePropertyChanged);
+            shape.Invalidate();
         }
         return true;
     case 3:
-        if (pen.lopnStyle != UINT(v)) {
-            pen.lopnStyle = UINT(v);
-            NotifyEvent(MeasureEvent::ShapePropertyChanged);
-            Invalidate();
+        if (shape.pen.lopnStyle != UINT(v)) {
+            shape.pen.lopnStyle = UINT(v);
+            shape.NotifyEvent(MeasureEvent::ShapePropertyChanged);
+            shape.Invalidate();
         }
         return true;
     default:
@@ -69,21 +72,22 @@ bool ShapeResults::ApplyPenProperty(const PropertyItem& item) {
 }
 
 bool ShapeResults::ApplyFillProperty(const PropertyItem& item) {
+    Shape& shape = figure();
     const int v = ItemValue(item);
     if (item.id == 4) {
         const BOOL flag = v ? 1 : 0;
-        if (fillFlag != flag) {
-            fillFlag = flag;
-            NotifyEvent(MeasureEvent::ShapePropertyChanged);
-            Invalidate();
+        if (shape.fillFlag != flag) {
+            shape.fillFlag = flag;
+            shape.NotifyEvent(MeasureEvent::ShapePropertyChanged);
+            shape.Invalidate();
         }
         return true;
     }
     if (item.id == 5) {
-        if (brush.lbColor != COLORREF(v)) {
-            brush.lbColor = COLORREF(v);
-            NotifyEvent(MeasureEvent::ShapePropertyChanged);
-            Invalidate();
+        if (shape.brush.lbColor != COLORREF(v)) {
+            shape.brush.lbColor = COLORREF(v);
+            shape.NotifyEvent(MeasureEvent::ShapePropertyChanged);
+            shape.Invalidate();
         }
         return true;
     }
@@ -91,14 +95,15 @@ bool ShapeResults::ApplyFillProperty(const PropertyItem& item) {
 }
 
 bool ShapeResults::ApplyLabelPosition(const PropertyItem& item) {
+    Shape& shape = figure();
     if (item.id != 28)
         return false;
     const std::uint8_t v = ItemValue(item) ? 1 : 0;
-    if (labelPosition != v) {
-        Invalidate();
-        labelPosition = v;
-        NotifyEvent(MeasureEvent::ShapePropertyChanged);
-        Invalidate();
+    if (shape.labelPosition != v) {
+        shape.Invalidate();
+        shape.labelPosition = v;
+        shape.NotifyEvent(MeasureEvent::ShapePropertyChanged);
+        shape.Invalidate();
     }
     return true;
 }

@@ -1,12 +1,22 @@
 #pragma once
 // ShapeResults: what a measurement object reports to the measurement table and the property pane:
 // its result rows ("NA" where a value cannot be computed), its property items and the edits that
-// come back from the pane. Each figure assembles its own rows from the builders here.
+// come back from the pane. Each figure assembles its own rows from the builders here. The figure owns it; the
+// rows read the figure's values role.
 
 #include "measure/objects/shape_state.h"
 
-class ShapeResults : public virtual ShapeState {
+class ShapeResults {
 public:
+    explicit ShapeResults(Shape& figure) : figure_(&figure) {}
+    virtual ~ShapeResults() = default;
+    ShapeResults(const ShapeResults&) = delete;
+    ShapeResults& operator=(const ShapeResults&) = delete;
+
+    // The figure this role belongs to.
+    const Shape& figure() const { return *figure_; }
+    Shape& figure() { return *figure_; }
+
     virtual void CollectResults(MeasureResults& results, bool useCache);
     virtual bool ApplyProperty(const PropertyItem&) { return false; }
 
@@ -45,6 +55,6 @@ public:
     bool ApplyFillProperty(const PropertyItem& item);
     bool ApplyLabelPosition(const PropertyItem& item);
 
-protected:
-    ShapeResults() = default;
+private:
+    Shape* figure_;
 };

@@ -119,11 +119,6 @@ public:
     double secondMeanIntensity = -1.0;
     std::map<QString, QString> customValues;
 
-protected:
-    // Shape sets the kind and binds itself (the roles share this part as a virtual base, so only
-    // the most derived class could pass arguments here).
-    ShapeState() = default;
-
     // Sets a property field from the property pane: a change is repainted and announced (event 13);
     // true either way, as a handled item is.
     template <typename Field, typename Value> bool SetProperty(Field& field, Value value) {
@@ -135,7 +130,12 @@ protected:
         Invalidate();
         return true;
     }
-    // The object as its layer knows it; a role reaches the other roles through it.
+
+protected:
+    // Shape sets the kind and binds itself.
+    ShapeState() = default;
+
+    // The object as its layer knows it.
     const Shape* Self() const { return self_; }
     Shape* Self() { return self_; }
 

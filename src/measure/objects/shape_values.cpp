@@ -214,7 +214,7 @@ bool ShapeValues::FormatAngleDeviation(QString* t) const {
 }
 
 bool ShapeValues::FormatHollowness(QString* t) const {
-    const int k = GetObjectKind();
+    const int k = figure().GetObjectKind();
     double a = 0, b = 0;
     if ((k != ObjectKind::CircleHollowness && k != ObjectKind::PolygonHollowness) || !GetAreaPair(&a, &b))
         return None(t);
@@ -223,40 +223,40 @@ bool ShapeValues::FormatHollowness(QString* t) const {
 
 bool ShapeValues::FormatProfileDegree(QString* t) const {
     double a = 0, b = 0;
-    if (GetObjectKind() != ObjectKind::ProfileDegree || !GetLength(&a) || !GetSecondLength(&b))
+    if (figure().GetObjectKind() != ObjectKind::ProfileDegree || !GetLength(&a) || !GetSecondLength(&b))
         return None(t);
     return PutRatio(t, (std::max(a, b) - std::min(a, b)) * 100 / std::max(a, b));
 }
 
 bool ShapeValues::FormatFlatnessRatio(QString* t) const {
     double a = 0, b = 0;
-    if (GetObjectKind() != ObjectKind::FlatnessRatio || !GetLength(&a) || !GetSecondLength(&b))
+    if (figure().GetObjectKind() != ObjectKind::FlatnessRatio || !GetLength(&a) || !GetSecondLength(&b))
         return None(t);
     return PutRatio(t, a / b);
 }
 
 bool ShapeValues::FormatEdgeCount(QString* t) const {
-    if (GetObjectKind() != ObjectKind::Polygon)
+    if (figure().GetObjectKind() != ObjectKind::Polygon)
         return None(t);
     return Put(t, QString::number(unsigned(GetSegmentCount())));
 }
 
 bool ShapeValues::FormatSegmentCount(QString* t) const {
-    const int k = GetObjectKind();
+    const int k = figure().GetObjectKind();
     if (k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return None(t);
     return Put(t, QString::number(unsigned(GetSegmentCount())));
 }
 
 bool ShapeValues::FormatTotalLength(QString* t) const {
-    const int k = GetObjectKind();
+    const int k = figure().GetObjectKind();
     if (k != ObjectKind::RandomCurve && k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return None(t);
     return FormatLength(t);
 }
 
 bool ShapeValues::FormatPerimeter(QString* t) const {
-    switch (GetObjectKind()) {
+    switch (figure().GetObjectKind()) {
     case ObjectKind::Rectangle:
     case ObjectKind::Ellipse:
     case ObjectKind::Polygon:
@@ -272,27 +272,29 @@ bool ShapeValues::FormatPerimeter(QString* t) const {
 // The intensities are kept on the object, as each reads every pixel of the region; a new image
 // clears them.
 bool ShapeValues::FormatMeanIntensity(QString* t, bool useCache) {
-    if (useCache && meanIntensity >= 0) {
-        if (secondMeanIntensity >= 0)
-            return Put(t, FormatPair(meanIntensity, secondMeanIntensity));
-        return Put(t, FormatSingle(meanIntensity));
+    Shape& shape = figure();
+    if (useCache && shape.meanIntensity >= 0) {
+        if (shape.secondMeanIntensity >= 0)
+            return Put(t, FormatPair(shape.meanIntensity, shape.secondMeanIntensity));
+        return Put(t, FormatSingle(shape.meanIntensity));
     }
     double first = 0;
     if (!GetMeanIntensity(&first))
         return None(t);
-    meanIntensity = first;
+    shape.meanIntensity = first;
     double second = 0;
     if (GetSecondMeanIntensity(&second)) {
-        secondMeanIntensity = second;
+        shape.secondMeanIntensity = second;
         return Put(t, FormatPair(first, second));
     }
     return Put(t, FormatSingle(first));
 }
 
 bool ShapeValues::FormatColumn(int code, QString* t, bool useCache) {
+    Shape& shape = figure();
     switch (code) {
     case 1:
-        return GetDisplayName(t);
+        return shape.GetDisplayName(t);
     case 2:
         return FormatCenter(t);
     case 3:
@@ -338,7 +340,7 @@ bool ShapeValues::FormatColumn(int code, QString* t, bool useCache) {
     case 23:
         return FormatEdgeCount(t);
     case 24:
-        if (!layer || !layer->Image())
+        if (!shape.layer || !shape.layer->Image())
             return None(t);
         return FormatMeanIntensity(t, useCache);
     default:

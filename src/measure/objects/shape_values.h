@@ -1,13 +1,22 @@
 #pragma once
 // ShapeValues: the values role of a measurement object: the quantities it measures (each false by
 // default, so that a figure reports only the ones it has), their statistics, and each value as
-// text in the current units, down to the text of a measurement-table column. It sees the figure's
-// geometry (ShapeState) and no other role.
+// text in the current units, down to the text of a measurement-table column. The figure owns it;
+// it reads the figure's geometry and no other role.
 
 #include "measure/objects/shape_state.h"
 
-class ShapeValues : public virtual ShapeState {
+class ShapeValues {
 public:
+    explicit ShapeValues(Shape& figure) : figure_(&figure) {}
+    virtual ~ShapeValues() = default;
+    ShapeValues(const ShapeValues&) = delete;
+    ShapeValues& operator=(const ShapeValues&) = delete;
+
+    // The figure this role belongs to.
+    const Shape& figure() const { return *figure_; }
+    Shape& figure() { return *figure_; }
+
     // ---- measured quantities (in the current units) ----
     virtual bool GetAreaPair(double*, double*) const { return false; }
     virtual bool GetArea(double*) const { return false; }
@@ -73,8 +82,9 @@ public:
     bool FormatColumn(int code, QString* t, bool useCache);
 
 protected:
-    ShapeValues() = default;
-
     bool FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle, double single,
                             QString* t) const;
+
+private:
+    Shape* figure_;
 };

@@ -1,4 +1,5 @@
 #include "measure/objects/text_shape.h"
+#include "measure/objects/text_shape_roles.h"
 
 #include "measure/objects/object_kind.h"
 #include "sdk/lngx/lngx.h"
@@ -29,9 +30,20 @@ LogFont LogFont::FromQFont(const QFont& f) {
     return l;
 }
 
-Text::Text() : Shape(ObjectKind::Text) {}
+// The roles in which a Text differs from the defaults.
+void Text::AdoptRoles() {
+    SetRole(std::make_unique<TextValues>(*this));
+    SetRole(std::make_unique<TextEditing>(*this));
+    SetRole(std::make_unique<TextDrawing>(*this));
+    SetRole(std::make_unique<TextResults>(*this));
+}
+
+Text::Text() : Shape(ObjectKind::Text) {
+    AdoptRoles();
+}
 
 Text::Text(POINT first) : Shape(ObjectKind::Text, RECT{first.x, first.y, first.x, first.y}) {
+    AdoptRoles();
     const TextDefaults& d = Options().text;
     frameFlag = d.penOn;
     pen = LOGPEN{d.pen.lopnStyle, {d.pen.lopnWidth.x, 0}, d.pen.lopnColor};
@@ -59,37 +71,43 @@ void Text::GetGeometry(ShapeGeometry& out) const {
     out.y2 = bounds.bottom;
 }
 
-void Text::Draw(QPainter& painter, bool) {
-    const ViewMapping m = Mapping();
+void TextDrawing::Draw(QPainter& painter, bool) {
+    Text& shape = figure();
+    const ViewMapping m = shape.Mapping();
     const int r1 = m.r1 ? m.r1 : 1, r2 = m.r2 ? m.r2 : 1;
     // A box drawn either way round is the same box.
-    const RECT n = NormalisedRect(bounds);
+    const RECT n = NormalisedRect(shape.bounds);
     const QRect box(QPoint(MulDiv(n.left, r1, r2), MulDiv(n.top, r1, r2)),
                     QPoint(MulDiv(n.right, r1, r2), MulDiv(n.bottom, r1, r2)));
     painter.save();
-    painter.setBrush(fillFlag ? QBrush(QColor(GetRValue(brush.lbColor), GetGValue(brush.lbColor),
-                                              GetBValue(brush.lbColor)))
-                              : QBrush(Qt::NoBrush));
-    painter.setPen(frameFlag ? CreateZoomedPen() : QPen(Qt::NoPen));
+    painter.setBrush(shape.fillFlag
+                         ? QBrush(QColor(GetRValue(shape.brush.lbColor), GetGValue(shape.brush.lbColor),
+                                         GetBValue(shape.brush.lbColor)))
+                         : QBrush(Qt::NoBrush));
+    painter.setPen(shape.frameFlag ? CreateZoomedPen() : QPen(Qt::NoPen));
     painter.drawRect(box);
-    const int inset = std::max(2, MulDiv(pen.lopnWidth.x, r1, r2));
+    const int inset = std::max(2, MulDiv(shape.pen.lopnWidth.x, r1, r2));
     const QRect inner = box.adjusted(inset, inset, -inset, -inset);
-    QFont f = font.ToQFont();
-    f.setPixelSize(std::max(1, MulDiv(std::abs(font.height), Options().dpiY * r1, r2 * 72)));
+    QFont f = shape.font.ToQFont();
+    f.setPixelSize(std::max(1, MulDiv(std::abs(shape.font.height), Options().dpiY * r1, r2 * 72)));
     painter.setFont(f);
-    painter.setPen(QColor(GetRValue(textColor), GetGValue(textColor), GetBValue(textColor)));
-    const int align = alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(inner, align | Qt::AlignTop, text);
+    painter.setPen(
+        QColor(GetRValue(shape.textColor), GetGValue(shape.textColor), GetBValue(shape.textColor)));
+    const int align = shape.alignment == 1   ? Qt::AlignHCenter
+                      : shape.alignment == 2 ? Qt::AlignRight
+                                             : Qt::AlignLeft;
+    painter.drawText(inner, align | Qt::AlignTop, shape.text);
     painter.restore();
 }
 
-void Text::TrackPoint(POINT p, unsigned flags) {
-    if (p.x == bounds.right && p.y == bounds.bottom)
+void TextEditing::TrackPoint(POINT p, unsigned flags) {
+    Text& shape = figure();
+    if (p.x == shape.bounds.right && p.y == shape.bounds.bottom)
         return;
-    Invalidate();
-    bounds.right = p.x;
-    bounds.bottom = p.y;
-    NotifyChanged(RefreshesRowOnly(flags));
+    shape.Invalidate();
+    shape.bounds.right = p.x;
+    shape.bounds.bottom = p.y;
+    shape.NotifyChanged(RefreshesRowOnly(flags));
 }
 
 std::unique_ptr<Shape> Text::CloneShape() const {
@@ -181,47 +199,51 @@ bool Text::Deserialize(ByteReader& in, std::uint32_t size, int version) {
     return true;
 }
 
-bool Text::GetCenter(PointD* v) const {
-    const double s = GetUnitScale();
-    *v = {(double(bounds.left) + bounds.right) / (2 * s), (double(bounds.top) + bounds.bottom) / (2 * s)};
+bool TextValues::GetCenter(PointD* v) const {
+    const Text& shape = figure();
+    const double s = shape.GetUnitScale();
+    *v = {(double(shape.bounds.left) + shape.bounds.right) / (2 * s),
+          (double(shape.bounds.top) + shape.bounds.bottom) / (2 * s)};
     return true;
 }
 
-void Text::CollectResults(MeasureResults& r, bool) {
+void TextResults::CollectResults(MeasureResults& r, bool) {
+    Text& shape = figure();
     const TextDefaults& d = Options().text;
     if (r.request & MeasureResults::kItems) {
-        r.AddValueItem(11, frameFlag ? 1 : 0);
+        r.AddValueItem(11, shape.frameFlag ? 1 : 0);
         AddPenItems(r, d.pen.lopnColor);
-        r.AddValueItem(4, fillFlag ? 1 : 0);
-        r.AddColorItem(5, brush.lbColor, d.brush.lbColor);
-        r.items.push_back({8, PropertyItem::Payload::Font, {}, {}, font.ToQFont()});
-        r.AddColorItem(9, textColor, d.color);
-        r.AddRangeItem(10, alignment, 0, 2);
-        r.AddTextItem(16, MakeTextCaption(text, true));
+        r.AddValueItem(4, shape.fillFlag ? 1 : 0);
+        r.AddColorItem(5, shape.brush.lbColor, d.brush.lbColor);
+        r.items.push_back({8, PropertyItem::Payload::Font, {}, {}, shape.font.ToQFont()});
+        r.AddColorItem(9, shape.textColor, d.color);
+        r.AddRangeItem(10, shape.alignment, 0, 2);
+        r.AddTextItem(16, MakeTextCaption(shape.text, true));
     }
     if (r.request & MeasureResults::kRows) {
         AddWidthRow(r);
         AddHeightRow(r);
     }
     if (r.request & MeasureResults::kPointRefs) {
-        r.AddPointRef(lngx_string("ids_sheet7"), {bounds.left, bounds.top});
-        r.AddPointRef(lngx_string("ids_sheet8"), {bounds.right, bounds.bottom});
+        r.AddPointRef(lngx_string("ids_sheet7"), {shape.bounds.left, shape.bounds.top});
+        r.AddPointRef(lngx_string("ids_sheet8"), {shape.bounds.right, shape.bounds.bottom});
     }
 }
 
-bool Text::ApplyProperty(const PropertyItem& item) {
+bool TextResults::ApplyProperty(const PropertyItem& item) {
+    Text& shape = figure();
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 17:
         return ApplyLabelType(item);
     case 8:
-        return SetProperty(font, LogFont::FromQFont(item.font));
+        return shape.SetProperty(shape.font, LogFont::FromQFont(item.font));
     case 9:
-        return SetProperty(textColor, COLORREF(v));
+        return shape.SetProperty(shape.textColor, COLORREF(v));
     case 10:
-        return SetProperty(alignment, std::int32_t(std::clamp(v, 0, 2)));
+        return shape.SetProperty(shape.alignment, std::int32_t(std::clamp(v, 0, 2)));
     case 11:
-        return SetProperty(frameFlag, BOOL(v ? 1 : 0));
+        return shape.SetProperty(shape.frameFlag, BOOL(v ? 1 : 0));
     default:
         return ApplyPenProperty(item) || ApplyFillProperty(item);
     }

@@ -30,6 +30,11 @@ struct LogFont {
 };
 
 class Text final : public Shape {
+    friend class TextResults;
+    friend class TextEditing;
+    friend class TextValues;
+    friend class TextDrawing;
+
 public:
     // A box with both corners at the click and the text defaults of the measurement settings.
     explicit Text(POINT first);
@@ -40,15 +45,10 @@ public:
 
     int GetDrawType() const override { return DT_TEXT; }
     void GetGeometry(ShapeGeometry& out) const override;
-    void Draw(QPainter& painter, bool exportMode) override;
-    void TrackPoint(POINT p, unsigned flags) override;
     std::unique_ptr<Shape> CloneShape() const override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override;
-    bool GetCenter(PointD* v) const override;
-    void CollectResults(MeasureResults& results, bool useCache) override;
-    bool ApplyProperty(const PropertyItem& item) override;
     // The text dialog of the measurement objects' dialogs service; true when the text changed.
     bool ShowEditDialog() override;
     // A new text, repainted and announced as a property change; true when it changed.
@@ -60,5 +60,6 @@ public:
     std::int32_t alignment = 0; // 0 left, 1 centre, 2 right
 
 private:
+    void AdoptRoles();
     Text();
 };

@@ -109,7 +109,7 @@ QString MeasureCellText(Shape& shape, int index, const MeasureTableColumn& colum
         return QString::number(index + 1);
     if (column.code >= 1 && column.code < kBuiltInColumns) {
         QString text;
-        if (shape.FormatColumn(column.code, &text, true))
+        if (shape.Values().FormatColumn(column.code, &text, true))
             return text;
     }
     const int drawType = shape.GetDrawType();
@@ -142,7 +142,8 @@ QString SegmentValuesText(const Shape& shape) {
         return {};
     QString text;
     double length = 0;
-    for (int k = 0, n = shape.GetSegmentCount(); k < n && shape.GetSegmentLength(k, &length); ++k) {
+    for (int k = 0, n = shape.Values().GetSegmentCount();
+         k < n && shape.Values().GetSegmentLength(k, &length); ++k) {
         const QString value = FormatSingle(length);
         const qsizetype grown = text.size() + (text.isEmpty() ? 0 : 1) + value.size();
         if (grown > kSegmentTextLimit)

@@ -9,11 +9,11 @@
 #include <QStringEncoder>
 
 std::vector<std::optional<QString>> SegmentValues(const Shape& shape, bool lengths) {
-    const int n = lengths ? shape.GetSegmentCount() : shape.GetVertexAngleCount();
+    const int n = lengths ? shape.Values().GetSegmentCount() : shape.Values().GetVertexAngleCount();
     std::vector<std::optional<QString>> values;
     for (int k = 0; k < n; ++k) {
         double v = 0;
-        if (lengths ? shape.GetSegmentLength(k, &v) : shape.GetVertexAngle(k, &v))
+        if (lengths ? shape.Values().GetSegmentLength(k, &v) : shape.Values().GetVertexAngle(k, &v))
             values.emplace_back(FormatSingle(lengths ? v : v * AngleUnitFactor(CurrentAngleUnit())));
         else
             values.emplace_back();

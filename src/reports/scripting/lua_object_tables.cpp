@@ -165,7 +165,7 @@ void WriteField(lua_State* L, const ShapeValues& s, Field field, const std::vect
         break;
     }
     case Field::Foci:
-        if (const auto* ellipse = dynamic_cast<const Poly*>(&s); ellipse && ellipse->fitValid) {
+        if (const auto* ellipse = dynamic_cast<const Poly*>(&s.figure()); ellipse && ellipse->fitValid) {
             lua_createtable(L, 2, 0);
             PushPointXY(L, ellipse->fit.focus1.x, ellipse->fit.focus1.y);
             lua_rawseti(L, -2, 1);
@@ -398,6 +398,6 @@ bool PushLuaObject(lua_State* L, const Shape& shape, int groupRow) {
         lua_setfield(L, -2, "pt");
     }
     for (const Field field : kind->fields)
-        WriteField(L, shape, field, pts);
+        WriteField(L, shape.Values(), field, pts);
     return true;
 }

@@ -30,7 +30,7 @@ TEST(CustomResults, RowsOfTheObjectsDrawTypeWithTheEvaluatorsCachedOrNaValues) {
     auto rowsOf = [&](bool useCache) {
         MeasureResults results;
         results.request = MeasureResults::kRows;
-        point.CollectResults(results, useCache);
+        point.Results().CollectResults(results, useCache);
         std::vector<std::pair<QString, QString>> custom;
         for (const ResultRow& r : results.rows)
             if (r.kind == kCustomResultRowKind)

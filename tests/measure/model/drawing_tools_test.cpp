@@ -204,7 +204,7 @@ TEST_F(DrawingToolsTest, TwoPointToolsFinishAtTheLastTrackedCorner) {
         EXPECT_TRUE(set.selection().Contains(s));
     }
     double length = 0;
-    ASSERT_TRUE(At(0)->GetLength(&length));
+    ASSERT_TRUE(At(0)->Values().GetLength(&length));
     EXPECT_NEAR(length, std::hypot(40.0, 20.0), 1e-9);
     EXPECT_EQ(Shapes().size(), std::size(cases));
 }
@@ -227,7 +227,7 @@ TEST_F(DrawingToolsTest, ClickByClickToolsTakeTheirPointsAndMeasure) {
     ASSERT_NE(angle, nullptr);
     EXPECT_TRUE(angle->complete);
     double degrees = 0; // in radians
-    ASSERT_TRUE(angle->GetAngle(&degrees));
+    ASSERT_TRUE(angle->Values().GetAngle(&degrees));
     EXPECT_NEAR(degrees, std::acos(0.0), 1e-9);
 
     tools.SetDrawType(DT_CIRCLE1);
@@ -238,7 +238,7 @@ TEST_F(DrawingToolsTest, ClickByClickToolsTakeTheirPointsAndMeasure) {
     ASSERT_NE(circle, nullptr);
     EXPECT_TRUE(circle->complete);
     double radius = 0;
-    ASSERT_TRUE(circle->GetRadius(&radius));
+    ASSERT_TRUE(circle->Values().GetRadius(&radius));
     EXPECT_NEAR(radius, 30.0, 1e-6);
 
     tools.SetDrawType(DT_CIRCLE3);
@@ -250,7 +250,7 @@ TEST_F(DrawingToolsTest, ClickByClickToolsTakeTheirPointsAndMeasure) {
     circle = dynamic_cast<Circle*>(Last());
     ASSERT_NE(circle, nullptr);
     EXPECT_TRUE(circle->complete);
-    ASSERT_TRUE(circle->GetRadius(&radius));
+    ASSERT_TRUE(circle->Values().GetRadius(&radius));
     EXPECT_NEAR(radius, 20.0, 1e-6);
 }
 
@@ -271,7 +271,7 @@ TEST_F(DrawingToolsTest, PolygonFinishesOnTheRightButtonAndIgnoresARepeatedClick
     EXPECT_EQ(poly->outer[2].x, 60);
     EXPECT_EQ(poly->outer[2].y, 50);
     double area = 0;
-    ASSERT_TRUE(poly->GetArea(&area));
+    ASSERT_TRUE(poly->Values().GetArea(&area));
     EXPECT_NEAR(area, 1000.0, 1e-6);
     EXPECT_EQ(tools.ShapeInProgress(), nullptr);
 

@@ -11,17 +11,25 @@
 
 namespace {
 
-class CountingBox : public BoxShape {
+// A box's drawing that counts its calls.
+class CountingDrawing : public BoxDrawing {
 public:
-    explicit CountingBox(RECT r, int* draws = nullptr) : BoxShape(r), draws_(draws) {}
+    CountingDrawing(BoxShape& box, int* draws) : BoxDrawing(box), draws_(draws) {}
     void Draw(QPainter& p, bool exportMode) override {
         if (draws_)
             ++*draws_;
-        BoxShape::Draw(p, exportMode);
+        BoxDrawing::Draw(p, exportMode);
     }
 
 private:
     int* draws_;
+};
+
+class CountingBox : public BoxShape {
+public:
+    explicit CountingBox(RECT r, int* draws = nullptr) : BoxShape(r) {
+        SetRole(std::make_unique<CountingDrawing>(*this, draws));
+    }
 };
 
 struct Recorder {
@@ -370,7 +378,7 @@ TEST_F(LayerSetTest, RepeatedMovesFollowTheSelectionAndTheObjectsOfTheMoment) {
     EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 2}));
 
     // Its handle drags the third object to the right edge: the selection can no longer go right.
-    at(2)->MoveHandle(4, {100, 15}, 0);
+    at(2)->Editing().MoveHandle(4, {100, 15}, 0);
     EXPECT_TRUE(set.NudgeSelection({5, 0}, 0));
     EXPECT_EQ(at(0)->bounds.left, 12);
     EXPECT_EQ(at(2)->bounds.right, 100);
@@ -404,7 +412,7 @@ TEST_F(LayerSetTest, NewImageAndFinishingForgetCachedIntensities) {
     set.SetImage(img);
     EXPECT_EQ(s->meanIntensity, -1.0);
     QString text;
-    EXPECT_TRUE(s->FormatColumn(24, &text, true) || text.isEmpty());
+    EXPECT_TRUE(s->Values().FormatColumn(24, &text, true) || text.isEmpty());
     s->meanIntensity = 3;
     Recorder rec;
     FinishShape(s, true);

@@ -47,9 +47,9 @@ protected:
         a->AddShape(std::make_unique<Rect>(kRectLine, RECT{10, 20, 30, 40}));
         a->AddShape(std::make_unique<Point>(POINT{5, 6}));
         auto angle = std::make_unique<Angle>(true, POINT{1, 1});
-        angle->TrackPoint({9, 1}, 0);
-        angle->AddPoint({1, 5}, 0);
-        angle->AddPoint({9, 9}, 0);
+        angle->Editing().TrackPoint({9, 1}, 0);
+        angle->Editing().AddPoint({1, 5}, 0);
+        angle->Editing().AddPoint({9, 9}, 0);
         a->AddShape(std::move(angle));
         ShapeGroup g;
         g.name = QStringLiteral("pair");

@@ -70,7 +70,7 @@ protected:
     const std::list<std::unique_ptr<Shape>>& Shapes() const { return set.currentLayer()->shapes(); }
     static Shape* PlainScan(const std::list<std::unique_ptr<Shape>>& shapes, POINT p) {
         for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
-            if ((*it)->HitTest(p))
+            if ((*it)->Editing().HitTest(p))
                 return it->get();
         return nullptr;
     }
@@ -97,7 +97,7 @@ protected:
                 continue;
             for (LONG y = -20; y < 120; ++y) {
                 for (LONG x = -20; x < 220; ++x) {
-                    if (!s->HitTest({x, y}))
+                    if (!s->Editing().HitTest({x, y}))
                         continue;
                     ASSERT_TRUE(x >= e.left - reach && x <= e.right + reach && y >= e.top - reach &&
                                 y <= e.bottom + reach)
@@ -151,7 +151,7 @@ TEST_F(ShapeHitIndexTest, EditsKeepTheAnswersOfThePlainScan) {
     // A handle dragged with the select tool.
     Shape* top = Shapes().back().get();
     sel.selected = {top};
-    const PointD handle = top->GetHandlePoint(1);
+    const PointD handle = top->Editing().GetHandlePoint(1);
     const POINT from{LONG(handle.x), LONG(handle.y)};
     tools.LButtonDown(set, Client(from), 0);
     tools.MouseMove(set, Client({from.x + 30, from.y + 12}), 0, true);

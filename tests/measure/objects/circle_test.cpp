@@ -45,8 +45,8 @@ TEST_F(CircleTest, CircleThroughThreePoints) {
     // A three-point circle on collinear points has no values.
     Circle* flat = Make(kCircleThreePoints, {{0, 0}, {10, 10}, {20, 20}});
     double v = 0;
-    EXPECT_FALSE(flat->GetArea(&v));
-    EXPECT_FALSE(flat->GetRadius(&v));
+    EXPECT_FALSE(flat->Values().GetArea(&v));
+    EXPECT_FALSE(flat->Values().GetRadius(&v));
 }
 
 // Values in micrometres at 4 pixels per micrometre.
@@ -65,14 +65,14 @@ TEST_F(CircleTest, CircleValuesByVariant) {
         Circle* s = Make(c.variant, c.pts);
         double v = 0;
         PointD centre;
-        ASSERT_TRUE(s->GetCenter(&centre)) << c.variant;
+        ASSERT_TRUE(s->Values().GetCenter(&centre)) << c.variant;
         EXPECT_NEAR(centre.x, c.cx / 4, 1e-12);
         EXPECT_NEAR(centre.y, c.cy / 4, 1e-12);
-        ASSERT_TRUE(s->GetRadius(&v));
+        ASSERT_TRUE(s->Values().GetRadius(&v));
         EXPECT_NEAR(v, c.r / 4, 1e-12);
-        ASSERT_TRUE(s->GetArea(&v));
+        ASSERT_TRUE(s->Values().GetArea(&v));
         EXPECT_NEAR(v, kPi * c.r * c.r / 16, 1e-9);
-        ASSERT_TRUE(s->GetLength(&v));
+        ASSERT_TRUE(s->Values().GetLength(&v));
         EXPECT_NEAR(v, 2 * kPi * c.r / 4, 1e-9);
     }
 }
@@ -80,19 +80,19 @@ TEST_F(CircleTest, CircleValuesByVariant) {
 TEST_F(CircleTest, ArcThroughTheTopOfTheImage) {
     Circle* arc = Make(kCircleArc, {{110, 100}, {100, 90}, {90, 100}});
     double v = 0;
-    ASSERT_TRUE(arc->GetAngle(&v));
+    ASSERT_TRUE(arc->Values().GetAngle(&v));
     EXPECT_NEAR(v, kPi, 1e-12);
-    ASSERT_TRUE(arc->GetLength(&v));
+    ASSERT_TRUE(arc->Values().GetLength(&v));
     EXPECT_NEAR(v, 10 * kPi / 4, 1e-12);
-    EXPECT_TRUE(arc->HitTest({100, 90}));
-    EXPECT_FALSE(arc->HitTest({100, 110})); // the other half of the circle
+    EXPECT_TRUE(arc->Editing().HitTest({100, 90}));
+    EXPECT_FALSE(arc->Editing().HitTest({100, 110})); // the other half of the circle
     // A quarter arc from (110, 100) down to (100, 110).
     Circle* quarter = Make(kCircleArc, {{110, 100}, {106, 108}, {100, 110}});
-    ASSERT_TRUE(quarter->GetAngle(&v));
+    ASSERT_TRUE(quarter->Values().GetAngle(&v));
     EXPECT_NEAR(v, kPi / 2, 1e-12);
     // Three quarters when the middle point lies on the far side.
     Circle* most = Make(kCircleArc, {{110, 100}, {94, 92}, {100, 110}});
-    ASSERT_TRUE(most->GetAngle(&v));
+    ASSERT_TRUE(most->Values().GetAngle(&v));
     EXPECT_NEAR(v, 3 * kPi / 2, 1e-12);
 }
 
@@ -100,49 +100,49 @@ TEST_F(CircleTest, AnnulusWithSwappedRadii) {
     // The second radius point lies inside the first: the ring still has a positive area.
     Circle* ring = Make(kAnnulusCentre, {{100, 100}, {140, 100}, {120, 100}});
     double v = 0, a = 0, b = 0;
-    ASSERT_TRUE(ring->GetArea(&v));
+    ASSERT_TRUE(ring->Values().GetArea(&v));
     EXPECT_NEAR(v, kPi * (1600 - 400) / 16, 1e-9);
-    ASSERT_TRUE(ring->GetRadiusPair(&a, &b));
+    ASSERT_TRUE(ring->Values().GetRadiusPair(&a, &b));
     EXPECT_DOUBLE_EQ(a, 10);
     EXPECT_DOUBLE_EQ(b, 5);
     ring->fillFlag = 1;
-    EXPECT_TRUE(ring->HitTest({130, 100}));
-    EXPECT_FALSE(ring->HitTest({110, 100}));
+    EXPECT_TRUE(ring->Editing().HitTest({130, 100}));
+    EXPECT_FALSE(ring->Editing().HitTest({110, 100}));
     ring->fillFlag = 0;
-    EXPECT_TRUE(ring->HitTest({140, 101}));
-    EXPECT_FALSE(ring->HitTest({130, 100}));
+    EXPECT_TRUE(ring->Editing().HitTest({140, 101}));
+    EXPECT_FALSE(ring->Editing().HitTest({130, 100}));
     // The ring by three points: the inner circle through three points, the outer through Q1.
     Circle* three = Make(kAnnulusThreePoints, {{0, 0}, {80, 0}, {0, 80}, {40, 140}});
-    ASSERT_TRUE(three->GetRadiusPair(&a, &b));
+    ASSERT_TRUE(three->Values().GetRadiusPair(&a, &b));
     EXPECT_NEAR(a, 40 * std::sqrt(2.0) / 4, 1e-12);
     EXPECT_NEAR(b, 100.0 / 4, 1e-12);
-    EXPECT_EQ(three->GetHandleCount(), 5);
+    EXPECT_EQ(three->Editing().GetHandleCount(), 5);
 }
 
 TEST_F(CircleTest, TwoCircles) {
     Circle* two = Make(kTwoCirclesCentre, {{100, 100}, {120, 100}, {160, 180}, {160, 190}});
     double v = 0;
-    ASSERT_TRUE(two->GetDistance(&v));
+    ASSERT_TRUE(two->Values().GetDistance(&v));
     EXPECT_DOUBLE_EQ(v, 100.0 / 4);
-    ASSERT_TRUE(two->GetAngle(&v));
+    ASSERT_TRUE(two->Values().GetAngle(&v));
     // The line of centres rises to the left on the screen: 180 - 53.13 degrees.
     EXPECT_NEAR(v, kPi - std::atan2(80, 60), 1e-12);
     double a = 0, b = 0;
-    ASSERT_TRUE(two->GetAreaPair(&a, &b));
+    ASSERT_TRUE(two->Values().GetAreaPair(&a, &b));
     EXPECT_DOUBLE_EQ(a, kPi * 400 / 16);
     EXPECT_DOUBLE_EQ(b, kPi * 100 / 16);
     // Coincident centres give the direction 0; centres on one vertical pi/2.
     Circle* same = Make(kTwoCirclesCentre, {{100, 100}, {120, 100}, {100, 100}, {100, 110}});
-    ASSERT_TRUE(same->GetAngle(&v));
+    ASSERT_TRUE(same->Values().GetAngle(&v));
     EXPECT_EQ(v, 0);
     Circle* vertical =
         Make(kTwoCirclesThreePoints, {{0, 0}, {80, 0}, {0, 80}, {0, 200}, {80, 200}, {0, 280}});
-    ASSERT_TRUE(vertical->GetAngle(&v));
+    ASSERT_TRUE(vertical->Values().GetAngle(&v));
     EXPECT_DOUBLE_EQ(v, kPi / 2);
     // Its slope row reads "NA" rather than an infinite quotient.
     MeasureResults r;
     r.request = MeasureResults::kRows;
-    vertical->CollectResults(r, false);
+    vertical->Results().CollectResults(r, false);
     bool slopeNA = false;
     for (const ResultRow& row : r.rows)
         if (row.caption == lngx_string("ids_slope"))
@@ -150,9 +150,9 @@ TEST_F(CircleTest, TwoCircles) {
     EXPECT_TRUE(slopeNA);
     // The hollowness is hit on the segment between its centres.
     Circle* hollow = Make(kCircleHollowness, {{0, 0}, {80, 0}, {0, 80}, {200, 0}, {280, 0}, {200, 80}});
-    EXPECT_TRUE(hollow->HitTest({140, 40}));
+    EXPECT_TRUE(hollow->Editing().HitTest({140, 40}));
     QString t;
-    ASSERT_TRUE(hollow->FormatHollowness(&t));
+    ASSERT_TRUE(hollow->Values().FormatHollowness(&t));
     EXPECT_EQ(t, QStringLiteral("100.00"));
 }
 
@@ -160,11 +160,11 @@ TEST_F(CircleTest, BuildingClickByClickWithSnaps) {
     // Shift: the second click lands below P1, the third on the perpendicular through P2.
     Circle c(kCircleThreePoints, {100, 100});
     c.layer = &layer;
-    c.TrackPoint({104, 160}, 4);
+    c.Editing().TrackPoint({104, 160}, 4);
     EXPECT_EQ(c.p[1].x, 100);
-    EXPECT_TRUE(c.AddPoint({104, 160}, 4));
+    EXPECT_TRUE(c.Editing().AddPoint({104, 160}, 4));
     EXPECT_EQ(c.pointCount, 3);
-    EXPECT_FALSE(c.AddPoint({150, 170}, 4));
+    EXPECT_FALSE(c.Editing().AddPoint({150, 170}, 4));
     EXPECT_EQ(c.p[2].y, 160);
     CircleFit f;
     ASSERT_TRUE(c.GetCircle(&f));
@@ -172,31 +172,31 @@ TEST_F(CircleTest, BuildingClickByClickWithSnaps) {
     // Control: the third click of a ring by centre lands on the line through P1 and P2.
     Circle ring(kAnnulusCentre, {100, 100});
     ring.layer = &layer;
-    ring.AddPoint({120, 120}, 0);
-    EXPECT_FALSE(ring.AddPoint({150, 140}, 8));
+    ring.Editing().AddPoint({120, 120}, 0);
+    EXPECT_FALSE(ring.Editing().AddPoint({150, 140}, 8));
     EXPECT_EQ(ring.p[2].x, ring.p[2].y);
     // Two circles by centre take four clicks.
     Circle two(kTwoCirclesCentre, {10, 10});
     two.layer = &layer;
-    EXPECT_TRUE(two.AddPoint({20, 10}, 0));
-    EXPECT_TRUE(two.AddPoint({50, 50}, 0));
-    EXPECT_FALSE(two.AddPoint({55, 50}, 0));
+    EXPECT_TRUE(two.Editing().AddPoint({20, 10}, 0));
+    EXPECT_TRUE(two.Editing().AddPoint({50, 50}, 0));
+    EXPECT_FALSE(two.Editing().AddPoint({55, 50}, 0));
     EXPECT_EQ(two.q[1].x, 55);
 }
 
 TEST_F(CircleTest, CentreHandleMovesTheObject) {
     Circle* c = Make(kCircleTwoPoints, {{10, 10}, {30, 10}});
-    const PointD h = c->GetHandlePoint(3);
+    const PointD h = c->Editing().GetHandlePoint(3);
     EXPECT_DOUBLE_EQ(h.x, 20);
-    c->MoveHandle(3, {25, 12}, 0);
+    c->Editing().MoveHandle(3, {25, 12}, 0);
     EXPECT_EQ(c->p[0].x, 15);
     EXPECT_EQ(c->p[0].y, 12);
     EXPECT_EQ(c->p[1].x, 35);
-    EXPECT_EQ(c->GetHandleCursor(3), Qt::SizeAllCursor);
-    EXPECT_EQ(c->GetHandleCursor(1), Qt::ArrowCursor);
+    EXPECT_EQ(c->Editing().GetHandleCursor(3), Qt::SizeAllCursor);
+    EXPECT_EQ(c->Editing().GetHandleCursor(1), Qt::ArrowCursor);
     // A point outside the image lets the object move unclamped.
     Circle* out = Make(kCircleCentre, {{500, 500}, {510, 500}});
-    out->Move({-700, 0}, 0);
+    out->Editing().Move({-700, 0}, 0);
     EXPECT_EQ(out->p[0].x, -200);
 }
 
@@ -259,7 +259,7 @@ TEST_F(CircleTest, MeanIntensityMatchesOpenCvMask) {
     layer.image = &image;
     Circle* disc = Make(kCircleCentre, {{30, 20}, {30, 32}});
     double ours = 0;
-    ASSERT_TRUE(disc->GetMeanIntensity(&ours));
+    ASSERT_TRUE(disc->Values().GetMeanIntensity(&ours));
     cv::Mat mask = cv::Mat::zeros(grey.size(), CV_8UC1);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
@@ -268,7 +268,7 @@ TEST_F(CircleTest, MeanIntensityMatchesOpenCvMask) {
     EXPECT_NEAR(ours, cv::mean(grey, mask)[0], 1e-6);
     // A ring partly outside the image counts only the pixels inside.
     Circle* ring = Make(kAnnulusCentre, {{5, 5}, {9, 5}, {5, 17}});
-    ASSERT_TRUE(ring->GetMeanIntensity(&ours));
+    ASSERT_TRUE(ring->Values().GetMeanIntensity(&ours));
     mask.setTo(0);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -278,9 +278,9 @@ TEST_F(CircleTest, MeanIntensityMatchesOpenCvMask) {
         }
     EXPECT_NEAR(ours, cv::mean(grey, mask)[0], 1e-6);
     Circle* outside = Make(kCircleCentre, {{-100, -100}, {-90, -100}});
-    EXPECT_FALSE(outside->GetMeanIntensity(&ours));
+    EXPECT_FALSE(outside->Values().GetMeanIntensity(&ours));
     layer.image = nullptr;
-    EXPECT_FALSE(disc->GetMeanIntensity(&ours));
+    EXPECT_FALSE(disc->Values().GetMeanIntensity(&ours));
 }
 
 TEST_F(CircleTest, FilledRingLeavesItsHoleUnpainted) {
@@ -291,7 +291,7 @@ TEST_F(CircleTest, FilledRingLeavesItsHoleUnpainted) {
     ring->fillFlag = 1;
     ring->brush.lbColor = 0x00FF00;
     ring->labelType = 0;
-    ring->Draw(painter, true);
+    ring->Drawing().Draw(painter, true);
     painter.end();
     EXPECT_EQ(image.pixelColor(100, 100), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(140, 100), QColor(0, 255, 0));

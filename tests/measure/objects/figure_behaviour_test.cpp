@@ -65,8 +65,8 @@ private:
 // Clicks as the drawing tool gives them, until the figure says it is complete.
 template <typename S> std::unique_ptr<S> Clicked(std::unique_ptr<S> s, const std::vector<POINT>& clicks) {
     for (POINT c : clicks) {
-        s->TrackPoint(c, 0);
-        if (!s->AddPoint(c, 0))
+        s->Editing().TrackPoint(c, 0);
+        if (!s->Editing().AddPoint(c, 0))
             break;
     }
     return s;
@@ -75,23 +75,23 @@ template <typename S> std::unique_ptr<S> Clicked(std::unique_ptr<S> s, const std
 void AddIdentity(Shape& s, Text64& h) {
     h.Add((long long)s.GetObjectKind());
     h.Add((long long)s.GetDrawType());
-    const int n = s.GetHandleCount();
+    const int n = s.Editing().GetHandleCount();
     h.Add((long long)n);
     for (int i = 0; i <= n + 1; ++i) {
-        const PointD p = s.GetHandlePoint(i);
+        const PointD p = s.Editing().GetHandlePoint(i);
         h.Add(p.x);
         h.Add(p.y);
         PointD tl, br;
-        s.GetHandleRect(i, &tl, &br);
+        s.Editing().GetHandleRect(i, &tl, &br);
         h.Add(tl.x);
         h.Add(br.y);
-        h.Add((long long)s.GetHandleCursor(i));
+        h.Add((long long)s.Editing().GetHandleCursor(i));
     }
-    h.Add((long long)s.IsNameShown());
-    h.Add((long long)s.IsValueShown());
-    h.Add((long long)s.HasSingleLabel());
+    h.Add((long long)s.Drawing().IsNameShown());
+    h.Add((long long)s.Drawing().IsValueShown());
+    h.Add((long long)s.Drawing().HasSingleLabel());
     QPoint anchor;
-    h.Add((long long)s.GetLabelAnchor(&anchor));
+    h.Add((long long)s.Drawing().GetLabelAnchor(&anchor));
     h.Add((long long)anchor.x());
     h.Add((long long)anchor.y());
     ShapeGeometry g;
@@ -119,10 +119,10 @@ void AddHits(Shape& s, Text64& h) {
     for (LONG y = -10; y <= 230; y += 4)
         for (LONG x = -10; x <= 230; x += 4) {
             const POINT p{x, y};
-            bits += char('0' + s.HitTest(p));
-            bits += char('a' + s.HitTestPart(p) + 1);
-            bits += char('A' + s.HitTestHandle(p, true));
-            bits += char('A' + s.HitTestHandle(p, false));
+            bits += char('0' + s.Editing().HitTest(p));
+            bits += char('a' + s.Editing().HitTestPart(p) + 1);
+            bits += char('A' + s.Editing().HitTestHandle(p, true));
+            bits += char('A' + s.Editing().HitTestHandle(p, false));
         }
     h.Add(bits);
     RECT extent{};
@@ -143,48 +143,49 @@ void AddHits(Shape& s, Text64& h) {
 void AddValues(Shape& s, Text64& h) {
     QString t;
     for (int code = 0; code <= 30; ++code) {
-        h.Add((long long)s.FormatColumn(code, &t, false));
+        h.Add((long long)s.Values().FormatColumn(code, &t, false));
         h.Add(t);
     }
     const std::uint8_t kept = s.labelType;
     for (int type = 0; type <= 12; ++type) {
         s.labelType = std::uint8_t(type);
-        h.Add((long long)s.GetValueText(&t));
+        h.Add((long long)s.Drawing().GetValueText(&t));
         h.Add(t);
-        h.Add((long long)s.BuildLabelText(&t));
+        h.Add((long long)s.Drawing().BuildLabelText(&t));
         h.Add(t);
     }
     s.labelType = kept;
     double a = 0, b = 0;
     PointD p, q;
-    h.Add((long long)s.GetAreaPair(&a, &b)), h.Add(a), h.Add(b);
+    h.Add((long long)s.Values().GetAreaPair(&a, &b)), h.Add(a), h.Add(b);
     for (auto get :
-         {&Shape::GetArea, &Shape::GetLength, &Shape::GetAngle, &Shape::GetRadius, &Shape::GetSecondLength,
-          &Shape::GetSecondAngle, &Shape::GetDistance, &Shape::GetWidth, &Shape::GetHeight,
-          &Shape::GetEccentricity, &Shape::GetMeanSegmentLength, &Shape::GetMeanVertexAngle,
-          &Shape::GetSegmentLengthDeviation, &Shape::GetVertexAngleDeviation, &Shape::GetMeanIntensity,
-          &Shape::GetSecondMeanIntensity}) {
+         {&ShapeValues::GetArea, &ShapeValues::GetLength, &ShapeValues::GetAngle, &ShapeValues::GetRadius,
+          &ShapeValues::GetSecondLength, &ShapeValues::GetSecondAngle, &ShapeValues::GetDistance,
+          &ShapeValues::GetWidth, &ShapeValues::GetHeight, &ShapeValues::GetEccentricity,
+          &ShapeValues::GetMeanSegmentLength, &ShapeValues::GetMeanVertexAngle,
+          &ShapeValues::GetSegmentLengthDeviation, &ShapeValues::GetVertexAngleDeviation,
+          &ShapeValues::GetMeanIntensity, &ShapeValues::GetSecondMeanIntensity}) {
         a = 0;
-        h.Add((long long)(s.*get)(&a));
+        h.Add((long long)(s.Values().*get)(&a));
         h.Add(a);
     }
-    for (auto get : {&Shape::GetEndPoint1, &Shape::GetEndPoint2, &Shape::GetCenter}) {
+    for (auto get : {&ShapeValues::GetEndPoint1, &ShapeValues::GetEndPoint2, &ShapeValues::GetCenter}) {
         p = {};
-        h.Add((long long)(s.*get)(&p));
+        h.Add((long long)(s.Values().*get)(&p));
         h.Add(p.x);
         h.Add(p.y);
     }
-    h.Add((long long)s.GetCenterPair(&p, &q)), h.Add(p.x), h.Add(q.y);
-    h.Add((long long)s.GetRadiusPair(&a, &b)), h.Add(a), h.Add(b);
-    h.Add((long long)s.GetSegmentCount());
-    for (int i = 0; i < s.GetSegmentCount(); ++i)
-        h.Add((long long)s.GetSegmentLength(i, &a)), h.Add(a);
-    h.Add((long long)s.GetVertexAngleCount());
-    for (int i = 0; i < s.GetVertexAngleCount(); ++i)
-        h.Add((long long)s.GetVertexAngle(i, &a)), h.Add(a);
+    h.Add((long long)s.Values().GetCenterPair(&p, &q)), h.Add(p.x), h.Add(q.y);
+    h.Add((long long)s.Values().GetRadiusPair(&a, &b)), h.Add(a), h.Add(b);
+    h.Add((long long)s.Values().GetSegmentCount());
+    for (int i = 0; i < s.Values().GetSegmentCount(); ++i)
+        h.Add((long long)s.Values().GetSegmentLength(i, &a)), h.Add(a);
+    h.Add((long long)s.Values().GetVertexAngleCount());
+    for (int i = 0; i < s.Values().GetVertexAngleCount(); ++i)
+        h.Add((long long)s.Values().GetVertexAngle(i, &a)), h.Add(a);
     MeasureResults r;
     r.request = MeasureResults::kItems | MeasureResults::kPointRefs | MeasureResults::kRows;
-    s.CollectResults(r, false);
+    s.Results().CollectResults(r, false);
     for (const PropertyItem& item : r.items) {
         h.Add((long long)item.id);
         for (int v : item.values)
@@ -213,27 +214,27 @@ std::vector<std::uint8_t> Bytes(const Shape& s) {
 
 void AddEditing(const Maker& make, FakeLayer& layer, Text64& h) {
     auto fresh = [&] { return layer.Add(make()); };
-    fresh()->Move({7, -4}, 0);
+    fresh()->Editing().Move({7, -4}, 0);
     h.Add(Bytes(*layer.owned.back()));
-    fresh()->Move({-300, 260}, kMoveFlagEndDrag);
+    fresh()->Editing().Move({-300, 260}, kMoveFlagEndDrag);
     h.Add(Bytes(*layer.owned.back()));
-    const int n = layer.owned.back()->GetHandleCount();
+    const int n = layer.owned.back()->Editing().GetHandleCount();
     for (int i = 0; i <= n + 1; ++i) {
         Shape* s = fresh();
-        s->BeginHandleDrag();
-        const PointD p = s->GetHandlePoint(i);
-        s->MoveHandle(i, {LONG(p.x) + 9, LONG(p.y) + 5}, 0);
-        s->MoveHandle(i, {LONG(p.x) + 13, LONG(p.y) - 6}, kMoveFlagEndDrag);
+        s->Editing().BeginHandleDrag();
+        const PointD p = s->Editing().GetHandlePoint(i);
+        s->Editing().MoveHandle(i, {LONG(p.x) + 9, LONG(p.y) + 5}, 0);
+        s->Editing().MoveHandle(i, {LONG(p.x) + 13, LONG(p.y) - 6}, kMoveFlagEndDrag);
         h.Add(Bytes(*s));
     }
     for (int i = 0; i <= 9; ++i) {
         Shape* s = fresh();
-        h.Add((long long)s->SetCoordinate(i, {LONG(30 + 11 * i), LONG(170 - 7 * i)}));
+        h.Add((long long)s->Editing().SetCoordinate(i, {LONG(30 + 11 * i), LONG(170 - 7 * i)}));
         h.Add(Bytes(*s));
     }
     for (int part = 0; part <= 2; ++part) {
         Shape* s = fresh();
-        s->MovePart({6, 8}, part, 0);
+        s->Editing().MovePart({6, 8}, part, 0);
         h.Add(Bytes(*s));
     }
     Shape* moved = fresh();
@@ -258,7 +259,7 @@ void AddLabels(const Maker& make, FakeLayer& layer, Text64& h) {
         auto laidOut = [&] {
             Shape* s = layer.Add(make());
             s->labelType = std::uint8_t(type);
-            s->LayoutLabels(QFontMetrics(Options().labelFont));
+            s->Drawing().LayoutLabels(QFontMetrics(Options().labelFont));
             return s;
         };
         const Shape* s = laidOut();
@@ -266,14 +267,14 @@ void AddLabels(const Maker& make, FakeLayer& layer, Text64& h) {
         for (int y = -40; y <= 480; y += 3)
             for (int x = -40; x <= 480; x += 3) {
                 int which = -1;
-                if (s->HitTestLabel(QPoint(x, y), &which))
+                if (s->Editing().HitTestLabel(QPoint(x, y), &which))
                     found.insert(which);
             }
         for (int which : found)
             h.Add((long long)which);
         for (int which = 0; which <= 2; ++which) {
             Shape* t = laidOut();
-            t->MoveLabel({3, 2}, which);
+            t->Editing().MoveLabel({3, 2}, which);
             h.Add(Bytes(*t));
         }
     }
@@ -293,12 +294,12 @@ void AddDrawing(const Maker& make, FakeLayer& layer, Text64& h) {
         QImage image(240, 240, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        s->Draw(painter, exportMode);
-        s->DrawHandles(painter);
+        s->Drawing().Draw(painter, exportMode);
+        s->Drawing().DrawHandles(painter);
         painter.end();
         h.Add(std::vector<std::uint8_t>(image.constBits(), image.constBits() + image.sizeInBytes()));
     }
-    h.Add(s->GetZoomedPenWidth());
+    h.Add(s->Drawing().GetZoomedPenWidth());
 }
 
 // Each property id the pane may send, with values and with a text: what it answers, the record
@@ -312,7 +313,7 @@ void AddProperties(const Maker& make, FakeLayer& layer, Text64& h) {
             PropertyItem item;
             item.id = id;
             item.values = values;
-            h.Add((long long)s->ApplyProperty(item));
+            h.Add((long long)s->Results().ApplyProperty(item));
             h.Add(Bytes(*s));
             h.Add((long long)(layer.events.size() - told));
         }
@@ -321,7 +322,7 @@ void AddProperties(const Maker& make, FakeLayer& layer, Text64& h) {
         item.id = id;
         item.payload = PropertyItem::Payload::Text;
         item.text = QStringLiteral("Xy");
-        h.Add((long long)s->ApplyProperty(item));
+        h.Add((long long)s->Results().ApplyProperty(item));
         h.Add(Bytes(*s));
     }
 }
@@ -401,7 +402,7 @@ std::vector<Case> AllFigures() {
     }
     cases.push_back({"text", [] {
                          auto t = std::make_unique<Text>(POINT{30, 30});
-                         t->TrackPoint({120, 80}, 0);
+                         t->Editing().TrackPoint({120, 80}, 0);
                          t->text = QStringLiteral("Ab");
                          return t;
                      }});
@@ -542,6 +543,28 @@ TEST_F(FigureBehaviourTest, EveryFigureBehavesAsBefore) {
         EXPECT_EQ(d.labels, e.labels) << "label hits and moves";
         EXPECT_EQ(d.drawing, e.drawing) << "figure and handles drawn";
         EXPECT_EQ(d.properties, e.properties) << "property edits";
+    }
+}
+
+// A copy makes roles of its own: moving the original afterwards changes nothing the copy's roles
+// report (handles, label anchor, hits, values, result rows), while the original's roles follow it.
+TEST_F(FigureBehaviourTest, CopiesHaveRolesOfTheirOwn) {
+    auto seen = [](Shape& s) {
+        Text64 h;
+        AddIdentity(s, h);
+        AddHits(s, h);
+        AddValues(s, h);
+        return h.Hex();
+    };
+    for (const Case& c : AllFigures()) {
+        SCOPED_TRACE(c.name);
+        Shape* original = layer.Add(c.make());
+        const std::unique_ptr<Shape> copy = original->CloneOwned();
+        const std::string copyBefore = seen(*copy);
+        const std::string originalBefore = seen(*original);
+        original->ShiftBy({9, 4});
+        EXPECT_EQ(seen(*copy), copyBefore);
+        EXPECT_NE(seen(*original), originalBefore);
     }
 }
 

@@ -32,22 +32,22 @@ TEST_F(Line2Test, ParallelDistance) {
     // y = x/2 through (0, 0) and through (0, 50): distance 50 cos(atan(1/2)) = 100 / sqrt(5).
     Line2* p = Make(kLine2Parallel, {{0, 0}, {100, 50}, {0, 50}, {100, 100}});
     double v = 0;
-    ASSERT_TRUE(p->GetDistance(&v));
+    ASSERT_TRUE(p->Values().GetDistance(&v));
     EXPECT_NEAR(v, 100 / std::sqrt(5.0) / 4, 1e-12);
-    ASSERT_TRUE(p->GetLength(&v));
+    ASSERT_TRUE(p->Values().GetLength(&v));
     EXPECT_NEAR(v, std::hypot(100, 50) / 4, 1e-12);
     // A vertical first segment: the distance is the difference of x.
     Line2* vertical = Make(kLine2Parallel, {{10, 10}, {10, 90}, {50, 30}, {50, 70}});
-    ASSERT_TRUE(vertical->GetDistance(&v));
+    ASSERT_TRUE(vertical->Values().GetDistance(&v));
     EXPECT_DOUBLE_EQ(v, 10);
     // While placed, P3 keeps P2's x.
     Line2 drawn(kLine2Parallel, {10, 10});
     drawn.layer = &layer;
-    EXPECT_TRUE(drawn.AddPoint({10, 90}, 0));
-    EXPECT_TRUE(drawn.AddPoint({50, 30}, 0));
-    drawn.TrackPoint({57, 80}, 0);
+    EXPECT_TRUE(drawn.Editing().AddPoint({10, 90}, 0));
+    EXPECT_TRUE(drawn.Editing().AddPoint({50, 30}, 0));
+    drawn.Editing().TrackPoint({57, 80}, 0);
     EXPECT_EQ(drawn.pt[3].x, 50);
-    EXPECT_FALSE(drawn.AddPoint({60, 70}, 0));
+    EXPECT_FALSE(drawn.Editing().AddPoint({60, 70}, 0));
     EXPECT_EQ(drawn.pt[3].x, 50);
 }
 
@@ -56,14 +56,14 @@ TEST_F(Line2Test, PerpendicularFoot) {
     EXPECT_EQ(p->pt[3].x, 150); // beyond P1
     EXPECT_EQ(p->pt[3].y, 0);
     double v = 0;
-    ASSERT_TRUE(p->GetLength(&v));
+    ASSERT_TRUE(p->Values().GetLength(&v));
     EXPECT_DOUBLE_EQ(v, 10);
     // Dragging the foot moves P2 along with it; the length stays.
-    p->MoveHandle(4, {60, 30}, 0);
+    p->Editing().MoveHandle(4, {60, 30}, 0);
     EXPECT_EQ(p->pt[3].x, 60);
     EXPECT_EQ(p->pt[2].x, 60);
     EXPECT_EQ(p->pt[2].y, 40);
-    ASSERT_TRUE(p->GetLength(&v));
+    ASSERT_TRUE(p->Values().GetLength(&v));
     EXPECT_DOUBLE_EQ(v, 10);
     // On a slanted base: the foot of (0, 10) on y = x is (5, 5).
     Line2* slanted = Make(kLine2Perpendicular3, {{0, 0}, {100, 100}, {0, 10}, {0, 0}});
@@ -75,20 +75,20 @@ TEST_F(Line2Test, PerpendicularFoot) {
     ASSERT_TRUE(four->Intersection(&x));
     EXPECT_DOUBLE_EQ(x.x, 150);
     EXPECT_DOUBLE_EQ(x.y, 0);
-    ASSERT_TRUE(four->GetSecondAngle(&v));
+    ASSERT_TRUE(four->Values().GetSecondAngle(&v));
     EXPECT_DOUBLE_EQ(v, kPi / 2);
 }
 
 TEST_F(Line2Test, ProfileDegreeAndFlatnessRatio) {
     Line2* degree = Make(kLine2ProfileDegree, {{0, 0}, {80, 0}, {0, 10}, {60, 10}});
     QString t;
-    ASSERT_TRUE(degree->FormatProfileDegree(&t));
+    ASSERT_TRUE(degree->Values().FormatProfileDegree(&t));
     EXPECT_EQ(t, QStringLiteral("25.00"));
     degree->labelType = 20;
-    ASSERT_TRUE(degree->GetValueText(&t));
+    ASSERT_TRUE(degree->Drawing().GetValueText(&t));
     EXPECT_EQ(t, QStringLiteral("25.00%"));
     Line2* flat = Make(kLine2FlatnessRatio, {{0, 0}, {80, 0}, {0, 10}, {60, 10}});
-    ASSERT_TRUE(flat->FormatFlatnessRatio(&t));
+    ASSERT_TRUE(flat->Values().FormatFlatnessRatio(&t));
     EXPECT_EQ(t, QStringLiteral("1.33"));
 }
 
@@ -99,23 +99,23 @@ TEST_F(Line2Test, FourPointParallelAfterEightClicks) {
     // The first click made the object; six more place points up to the eighth, which follows the
     // mouse; the eighth click fixes it.
     for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(p.AddPoint(clicks[i], 0)) << i;
+        EXPECT_TRUE(p.Editing().AddPoint(clicks[i], 0)) << i;
     EXPECT_EQ(p.pointCount, 8);
-    EXPECT_FALSE(p.AddPoint(clicks[6], 0));
+    EXPECT_FALSE(p.Editing().AddPoint(clicks[6], 0));
     // Every segment keeps the slope 1/2 of the first (within rounding).
     for (int s = 1; s < 4; ++s) {
         const double slope = double(p.pt[2 * s + 1].y - p.pt[2 * s].y) / (p.pt[2 * s + 1].x - p.pt[2 * s].x);
         EXPECT_NEAR(slope, 0.5, 0.02) << s;
     }
     double v = 0;
-    EXPECT_TRUE(p.GetDistance(&v));
+    EXPECT_TRUE(p.Values().GetDistance(&v));
 }
 
 TEST_F(Line2Test, RowsOfAPerpendicularWithAVerticalSecondSegment) {
     Line2* p = Make(kLine2Perpendicular4, {{0, 0}, {100, 0}, {50, 40}, {50, 10}});
     MeasureResults r;
     r.request = MeasureResults::kRows;
-    p->CollectResults(r, false);
+    p->Results().CollectResults(r, false);
     bool found = false;
     for (const ResultRow& row : r.rows)
         if (row.caption == lngx_string("ids_slope")) {
@@ -169,7 +169,7 @@ TEST_F(Line2Test, ParallelDistanceLabelDrawsItsLine) {
     QImage image(200, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    p->Draw(painter, true);
+    p->Drawing().Draw(painter, true);
     painter.end();
     EXPECT_EQ(image.pixelColor(100, 70), QColor(255, 0, 0)); // the distance line at mid-span
 }

@@ -47,34 +47,34 @@ const std::vector<POINT> kSquare{{0, 0}, {40, 0}, {40, 40}, {0, 40}};
 TEST_F(PolyTest, PolygonAreaPerimeterAndVertexAngles) {
     Poly* tri = Make(ObjectKind::Polygon, {{0, 0}, {40, 0}, {0, 30}});
     double v = 0;
-    ASSERT_TRUE(tri->GetArea(&v));
+    ASSERT_TRUE(tri->Values().GetArea(&v));
     EXPECT_DOUBLE_EQ(v, 600.0 / 16);
-    ASSERT_TRUE(tri->GetLength(&v));
+    ASSERT_TRUE(tri->Values().GetLength(&v));
     EXPECT_DOUBLE_EQ(v, (40 + 50 + 30) / 4.0);
-    ASSERT_EQ(tri->GetVertexAngleCount(), 3);
+    ASSERT_EQ(tri->Values().GetVertexAngleCount(), 3);
     const double expected[3] = {kPi / 2, std::atan2(30, 40), std::atan2(40, 30)};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(tri->GetVertexAngle(i, &v));
+        ASSERT_TRUE(tri->Values().GetVertexAngle(i, &v));
         EXPECT_NEAR(v, expected[i], 1e-12) << i;
     }
-    ASSERT_EQ(tri->GetSegmentCount(), 3);
-    ASSERT_TRUE(tri->GetSegmentLength(1, &v));
+    ASSERT_EQ(tri->Values().GetSegmentCount(), 3);
+    ASSERT_TRUE(tri->Values().GetSegmentLength(1, &v));
     EXPECT_DOUBLE_EQ(v, 50 / 4.0);
-    ASSERT_TRUE(tri->GetSegmentLength(2, &v)); // the closing edge
+    ASSERT_TRUE(tri->Values().GetSegmentLength(2, &v)); // the closing edge
     EXPECT_DOUBLE_EQ(v, 30 / 4.0);
-    ASSERT_TRUE(tri->GetSegmentLength(-1, &v)); // the last drawn edge
+    ASSERT_TRUE(tri->Values().GetSegmentLength(-1, &v)); // the last drawn edge
     EXPECT_DOUBLE_EQ(v, 50 / 4.0);
-    EXPECT_FALSE(tri->GetSegmentLength(3, &v));
+    EXPECT_FALSE(tri->Values().GetSegmentLength(3, &v));
     PointD c;
-    ASSERT_TRUE(tri->GetCenter(&c));
+    ASSERT_TRUE(tri->Values().GetCenter(&c));
     EXPECT_DOUBLE_EQ(c.x, 40.0 / 3 / 4);
     EXPECT_DOUBLE_EQ(c.y, 10.0 / 4);
-    ASSERT_TRUE(tri->GetMeanVertexAngle(&v));
+    ASSERT_TRUE(tri->Values().GetMeanVertexAngle(&v));
     EXPECT_NEAR(v, kPi / 3, 1e-12);
     // A finished polygon has no "current" angle; while drawn it is the angle at the last vertex.
-    EXPECT_FALSE(tri->GetAngle(&v));
+    EXPECT_FALSE(tri->Values().GetAngle(&v));
     Tools().isToolShape = [tri](const Shape* s) { return s == tri; };
-    ASSERT_TRUE(tri->GetAngle(&v));
+    ASSERT_TRUE(tri->Values().GetAngle(&v));
     EXPECT_NEAR(v, std::atan2(30, 40), 1e-12);
 }
 
@@ -82,21 +82,21 @@ TEST_F(PolyTest, ThreePointRectangle) {
     // Sides 50 (P0-P1) and 30 (P1-P2) turned by atan(4/3).
     Poly* r = Make(ObjectKind::Rectangle, {{0, 0}, {30, 40}, {6, 58}});
     double v = 0;
-    ASSERT_TRUE(r->GetArea(&v));
+    ASSERT_TRUE(r->Values().GetArea(&v));
     EXPECT_DOUBLE_EQ(v, 50.0 * 30 / 16);
-    ASSERT_TRUE(r->GetLength(&v));
+    ASSERT_TRUE(r->Values().GetLength(&v));
     EXPECT_DOUBLE_EQ(v, 2 * (50.0 + 30) / 4);
-    ASSERT_TRUE(r->GetAngle(&v));
+    ASSERT_TRUE(r->Values().GetAngle(&v));
     EXPECT_NEAR(v, kPi - std::atan2(40, 30), 1e-12); // y grows downwards
     PointD c;
-    ASSERT_TRUE(r->GetCenter(&c));
+    ASSERT_TRUE(r->Values().GetCenter(&c));
     EXPECT_DOUBLE_EQ(c.x, 3.0 / 4);
     EXPECT_DOUBLE_EQ(c.y, 29.0 / 4);
     EXPECT_EQ(r->FourthCorner().x, -24);
     EXPECT_EQ(r->FourthCorner().y, 18);
     // The third point stays on the perpendicular through P1 when it is tracked.
     Poly* t = Make(ObjectKind::Rectangle, {{0, 0}, {40, 0}, {40, 0}});
-    t->TrackPoint({55, 20}, 0);
+    t->Editing().TrackPoint({55, 20}, 0);
     EXPECT_EQ(t->outer[2].x, 40);
     EXPECT_EQ(t->outer[2].y, 20);
 }
@@ -106,82 +106,82 @@ TEST_F(PolyTest, FivePointEllipseFit) {
     Poly* e = Make(ObjectKind::Ellipse, {{140, 100}, {60, 100}, {100, 120}, {100, 80}, {124, 116}});
     ASSERT_TRUE(e->fitValid);
     double a = 0, b = 0, v = 0;
-    ASSERT_TRUE(e->GetRadiusPair(&a, &b));
+    ASSERT_TRUE(e->Values().GetRadiusPair(&a, &b));
     EXPECT_NEAR(a, 10, 1e-9);
     EXPECT_NEAR(b, 5, 1e-9);
-    ASSERT_TRUE(e->GetArea(&v));
+    ASSERT_TRUE(e->Values().GetArea(&v));
     EXPECT_NEAR(v, 50 * kPi, 1e-8);
-    ASSERT_TRUE(e->GetEccentricity(&v));
+    ASSERT_TRUE(e->Values().GetEccentricity(&v));
     EXPECT_NEAR(v, std::sqrt(1 - 0.25), 1e-9);
     PointD c;
-    ASSERT_TRUE(e->GetCenter(&c));
+    ASSERT_TRUE(e->Values().GetCenter(&c));
     EXPECT_NEAR(c.x, 25, 1e-9);
     EXPECT_NEAR(c.y, 25, 1e-9);
-    EXPECT_TRUE(e->HitTest({140, 100}));
-    EXPECT_FALSE(e->HitTest({100, 100}));
+    EXPECT_TRUE(e->Editing().HitTest({140, 100}));
+    EXPECT_FALSE(e->Editing().HitTest({100, 100}));
     // Moving a handle refits; five points on one line give no fit, no area, and are hit only near
     // the points.
-    e->MoveHandle(5, {124, 84}, 0);
+    e->Editing().MoveHandle(5, {124, 84}, 0);
     EXPECT_TRUE(e->fitValid);
-    ASSERT_TRUE(e->GetRadiusPair(&a, &b));
+    ASSERT_TRUE(e->Values().GetRadiusPair(&a, &b));
     EXPECT_NEAR(a, 10, 1e-9);
     Poly* h = Make(ObjectKind::Ellipse, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});
     EXPECT_FALSE(h->fitValid);
-    EXPECT_FALSE(h->GetArea(&v));
-    EXPECT_TRUE(h->HitTest({2, 2}));
+    EXPECT_FALSE(h->Values().GetArea(&v));
+    EXPECT_TRUE(h->Editing().HitTest({2, 2}));
 }
 
 TEST_F(PolyTest, HollownessReportsBothAreasAndTheRatio) {
     Poly* h = Make(ObjectKind::PolygonHollowness, kSquare, {{10, 10}, {30, 10}, {30, 30}, {10, 30}});
     double outer = 0, inner = 0;
-    ASSERT_TRUE(h->GetAreaPair(&outer, &inner));
+    ASSERT_TRUE(h->Values().GetAreaPair(&outer, &inner));
     EXPECT_DOUBLE_EQ(outer, 100);
     EXPECT_DOUBLE_EQ(inner, 25);
     QString t;
-    ASSERT_TRUE(h->FormatHollowness(&t));
+    ASSERT_TRUE(h->Values().FormatHollowness(&t));
     EXPECT_EQ(t, QStringLiteral("25.00"));
     MeasureResults r;
     r.request = MeasureResults::kRows;
-    h->CollectResults(r, false);
+    h->Results().CollectResults(r, false);
     for (const ResultRow& row : r.rows)
         EXPECT_NE(row.caption, lngx_string("ids_perimeter"));
-    EXPECT_EQ(h->HitTestPart({20, 10}), 1);
-    EXPECT_EQ(h->HitTestPart({20, 0}), 0);
-    EXPECT_EQ(h->HitTestPart({20, 20}), -1);
+    EXPECT_EQ(h->Editing().HitTestPart({20, 10}), 1);
+    EXPECT_EQ(h->Editing().HitTestPart({20, 0}), 0);
+    EXPECT_EQ(h->Editing().HitTestPart({20, 20}), -1);
 }
 
 TEST_F(PolyTest, CurvesAndSegmentLines) {
     Poly* curve = Make(ObjectKind::MultipointCurve, {{0, 0}, {30, 40}, {30, 0}});
     double v = 0;
-    ASSERT_TRUE(curve->GetLength(&v));
+    ASSERT_TRUE(curve->Values().GetLength(&v));
     EXPECT_DOUBLE_EQ(v, 90 / 4.0);
-    EXPECT_EQ(curve->GetSegmentCount(), 2);
-    ASSERT_EQ(curve->GetVertexAngleCount(), 1);
-    ASSERT_TRUE(curve->GetVertexAngle(0, &v));
+    EXPECT_EQ(curve->Values().GetSegmentCount(), 2);
+    ASSERT_EQ(curve->Values().GetVertexAngleCount(), 1);
+    ASSERT_TRUE(curve->Values().GetVertexAngle(0, &v));
     EXPECT_NEAR(v, std::atan2(30, 40), 1e-12);
 
     // A multi-segment line on y = 0 keeps every later point there.
     // As the tool does it: the first click gives the placed point and the one that follows the
     // mouse; each further click tracks the follower there and adds the next one.
     Poly* line = Make(ObjectKind::MultiSegmentLine, {{0, 0}, {0, 0}});
-    line->TrackPoint({10, 0}, 0);
-    EXPECT_FALSE(line->AddPoint({10, 0}, 0));
+    line->Editing().TrackPoint({10, 0}, 0);
+    EXPECT_FALSE(line->Editing().AddPoint({10, 0}, 0));
     ASSERT_EQ(line->outer.size(), 3u);
-    line->TrackPoint({33, -9}, 0);
+    line->Editing().TrackPoint({33, -9}, 0);
     EXPECT_EQ(line->outer[2].x, 33);
     EXPECT_EQ(line->outer[2].y, 0);
-    EXPECT_FALSE(line->AddPoint({33, -9}, 0));
+    EXPECT_FALSE(line->Editing().AddPoint({33, -9}, 0));
     ASSERT_EQ(line->outer.size(), 4u);
     EXPECT_EQ(line->outer[3].y, 0);
-    line->MoveHandle(3, {50, 30}, 0);
+    line->Editing().MoveHandle(3, {50, 30}, 0);
     EXPECT_EQ(line->outer[2].y, 0);
 
     // Free-hand samples closer than 9 pixels are dropped.
     Poly* hand = Make(ObjectKind::RandomCurve, {{0, 0}});
-    EXPECT_FALSE(hand->AddPoint({6, 6}, 0)); // 8.49 pixels
-    EXPECT_TRUE(hand->AddPoint({9, 0}, 0));
-    EXPECT_EQ(hand->GetHandleCount(), 1);
-    hand->MoveHandle(1, {0, 5}, 0);
+    EXPECT_FALSE(hand->Editing().AddPoint({6, 6}, 0)); // 8.49 pixels
+    EXPECT_TRUE(hand->Editing().AddPoint({9, 0}, 0));
+    EXPECT_EQ(hand->Editing().GetHandleCount(), 1);
+    hand->Editing().MoveHandle(1, {0, 5}, 0);
     EXPECT_EQ(hand->outer[0].y, 5);
     EXPECT_EQ(hand->outer[1].x, 9);
 }
@@ -201,21 +201,21 @@ TEST_F(PolyTest, RemovingPointsFollowsTheToolRules) {
 
 TEST_F(PolyTest, HitTestsOutlinesAndFills) {
     Poly* open = Make(ObjectKind::Polygon, kSquare);
-    EXPECT_TRUE(open->HitTest({0, 20})); // the closing edge
-    EXPECT_FALSE(open->HitTest({20, 20}));
+    EXPECT_TRUE(open->Editing().HitTest({0, 20})); // the closing edge
+    EXPECT_FALSE(open->Editing().HitTest({20, 20}));
     open->fillFlag = 1;
-    EXPECT_TRUE(open->HitTest({20, 20}));
+    EXPECT_TRUE(open->Editing().HitTest({20, 20}));
     Poly* rect = Make(ObjectKind::Rectangle, {{0, 0}, {30, 40}, {6, 58}});
     rect->fillFlag = 1;
-    EXPECT_TRUE(rect->HitTest({3, 29}));
-    EXPECT_FALSE(rect->HitTest({30, 10}));
+    EXPECT_TRUE(rect->Editing().HitTest({3, 29}));
+    EXPECT_FALSE(rect->Editing().HitTest({30, 10}));
     EXPECT_TRUE(open->IsInRect({0, 0, 40, 40}));
     EXPECT_FALSE(open->IsInRect({0, 0, 39, 40}));
 }
 
 TEST_F(PolyTest, MovesStayInsideTheImage) {
     Poly* p = Make(ObjectKind::Polygon, {{10, 10}, {50, 10}, {50, 50}});
-    p->Move({-30, 500}, 0);
+    p->Editing().Move({-30, 500}, 0);
     EXPECT_EQ(p->outer[0].x, 0);
     EXPECT_EQ(p->outer[2].y, 400);
     EXPECT_EQ(p->bounds.left, 0);
@@ -309,16 +309,16 @@ TEST_F(PolyTest, LabelTextsByLabelType) {
     Poly* p = Make(ObjectKind::Polygon, kSquare);
     QString t;
     p->labelType = 14;
-    ASSERT_TRUE(p->GetValueText(&t));
+    ASSERT_TRUE(p->Drawing().GetValueText(&t));
     EXPECT_TRUE(t.startsWith(QStringLiteral("100.00"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("; 40.00"))) << t.toStdString();
     Poly* h = Make(ObjectKind::PolygonHollowness, kSquare, {{10, 10}, {30, 10}, {30, 30}, {10, 30}});
     h->labelType = 21;
-    ASSERT_TRUE(h->GetValueText(&t));
+    ASSERT_TRUE(h->Drawing().GetValueText(&t));
     EXPECT_EQ(t, QStringLiteral("25.00%"));
     Poly* line = Make(ObjectKind::MultiSegmentLine, {{0, 0}, {40, 0}, {80, 0}});
     line->labelType = 19;
-    ASSERT_TRUE(line->GetValueText(&t));
+    ASSERT_TRUE(line->Drawing().GetValueText(&t));
     EXPECT_TRUE(t.contains(QStringLiteral("; 10.00"))) << t.toStdString();
 }
 
@@ -329,11 +329,11 @@ TEST_F(PolyTest, DrawsEveryKindWithinItsBounds) {
     for (int kind : {ObjectKind::Rectangle, ObjectKind::Polygon, ObjectKind::RandomCurve}) {
         Poly* p = Make(kind, {{100, 100}, {200, 100}, {200, 200}});
         p->pen.lopnColor = 0x0000FF;
-        p->Draw(painter, true);
+        p->Drawing().Draw(painter, true);
     }
     Poly* e = Make(ObjectKind::Ellipse, {{340, 300}, {260, 300}, {300, 320}, {300, 280}, {324, 316}});
     e->pen.lopnColor = 0x0000FF;
-    e->Draw(painter, true);
+    e->Drawing().Draw(painter, true);
     painter.end();
     EXPECT_EQ(image.pixelColor(150, 100), QColor(255, 0, 0));
     bool vertex = false; // the fitted ellipse passes its first point
@@ -352,9 +352,9 @@ TEST_F(PolyTest, AgreesWithOpenCv) {
     for (const POINT& q : pts)
         contour.emplace_back(q.x, q.y);
     double v = 0;
-    ASSERT_TRUE(p->GetArea(&v));
+    ASSERT_TRUE(p->Values().GetArea(&v));
     EXPECT_NEAR(v * 16, cv::contourArea(contour), 1e-9);
-    ASSERT_TRUE(p->GetLength(&v));
+    ASSERT_TRUE(p->Values().GetLength(&v));
     EXPECT_NEAR(v * 4, cv::arcLength(contour, true), 1e-5); // OpenCV sums in single precision
     const std::vector<POINT> onEllipse{{140, 100}, {60, 100}, {100, 120}, {100, 80}, {124, 116}};
     Poly* e = Make(ObjectKind::Ellipse, onEllipse);
@@ -363,7 +363,7 @@ TEST_F(PolyTest, AgreesWithOpenCv) {
         five.emplace_back(float(q.x), float(q.y));
     const cv::RotatedRect fit = cv::fitEllipse(five);
     double a = 0, b = 0;
-    ASSERT_TRUE(e->GetRadiusPair(&a, &b));
+    ASSERT_TRUE(e->Values().GetRadiusPair(&a, &b));
     EXPECT_NEAR(a * 4 * 2, std::max(fit.size.width, fit.size.height), 0.01);
     EXPECT_NEAR(b * 4 * 2, std::min(fit.size.width, fit.size.height), 0.01);
     EXPECT_NEAR(e->fit.centre.x, fit.center.x, 0.01);

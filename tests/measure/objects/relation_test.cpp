@@ -32,8 +32,8 @@ protected:
     // first kind always comes first).
     std::vector<ResultRow> Rows(const Shape& a, const Shape& b, bool* ok) {
         MeasureResults ab, ba;
-        *ok = MeasureObjectPair(ab, a, b);
-        const bool reverse = MeasureObjectPair(ba, b, a);
+        *ok = MeasureObjectPair(ab, a.Values(), b.Values());
+        const bool reverse = MeasureObjectPair(ba, b.Values(), a.Values());
         EXPECT_EQ(*ok, reverse);
         EXPECT_EQ(ab.rows.size(), ba.rows.size());
         if (a.GetObjectKind() == b.GetObjectKind())
@@ -84,7 +84,7 @@ TEST_F(RelationTest, TwoLinesAngleLengthsAndCrossing) {
     // With every angle unit: three angle rows before the lengths.
     Options().showAllAngle = true;
     MeasureResults r;
-    ASSERT_TRUE(MeasureObjectPair(r, *a, *b));
+    ASSERT_TRUE(MeasureObjectPair(r, a->Values(), b->Values()));
     ASSERT_GE(r.rows.size(), 3u);
     EXPECT_EQ(r.rows[2].kind, 2);
     EXPECT_EQ(r.rows[3].kind, 0);
@@ -94,14 +94,14 @@ TEST_F(RelationTest, RectangleAndCircleCompareAreas) {
     Rect* rect = Add(std::make_unique<Rect>(kRectRectangle, RECT{0, 0, 40, 40})); // 100 um2, centre (5, 5)
     Circle* circle = MakeCircle(kCircleCentre, {{20, 60}, {20, 80}});             // 25 pi um2, centre (5, 15)
     MeasureResults r;
-    ASSERT_TRUE(MeasureObjectPair(r, *circle, *rect)); // the rectangle still comes first
+    ASSERT_TRUE(MeasureObjectPair(r, circle->Values(), rect->Values())); // the rectangle still comes first
     EXPECT_EQ(Value(r.rows, "ids_sheet9"), QStringLiteral("10.00"));
     EXPECT_EQ(r.rows[1].value, QStringLiteral("100.00"));
     EXPECT_EQ(Value(r.rows, "ids_ratio"), FormatSingle(100 / (25 * std::numbers::pi)));
     // A zero-area divisor gives "NA", not an infinite ratio.
     Circle* dot = MakeCircle(kCircleCentre, {{20, 60}, {20, 60}});
     MeasureResults z;
-    ASSERT_TRUE(MeasureObjectPair(z, *rect, *dot));
+    ASSERT_TRUE(MeasureObjectPair(z, rect->Values(), dot->Values()));
     EXPECT_EQ(Value(z.rows, "ids_ratio"), QStringLiteral("NA"));
 }
 
@@ -141,7 +141,7 @@ TEST_F(RelationTest, ArcAndAngleCompareAngles) {
     Circle* arc = MakeCircle(kCircleArc, {{110, 100}, {100, 90}, {90, 100}}); // pi
     Circle* quarter = MakeCircle(kCircleArc, {{110, 100}, {106, 108}, {100, 110}});
     MeasureResults r;
-    ASSERT_TRUE(MeasureObjectPair(r, *arc, *quarter));
+    ASSERT_TRUE(MeasureObjectPair(r, arc->Values(), quarter->Values()));
     EXPECT_EQ(Value(r.rows, "ids_ratio"), QStringLiteral("2.00"));
     EXPECT_EQ(Value(r.rows, "ids_avg"), FormatSingle(135));
 }

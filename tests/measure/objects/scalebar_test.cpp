@@ -55,15 +55,15 @@ TEST_F(ScalebarTest, LengthTextsInMillimetres) {
     Scalebar* bar = Make({100, 100}, -1, 0.0025);
     EXPECT_EQ(bar->BarPixelLength(), 250);
     double v = 0;
-    ASSERT_TRUE(bar->GetLength(&v));
+    ASSERT_TRUE(bar->Values().GetLength(&v));
     EXPECT_DOUBLE_EQ(v, 2.5);
     // A pixel bar has no calibrated length.
-    EXPECT_FALSE(Make({100, 100}, 40, 0)->GetLength(&v));
+    EXPECT_FALSE(Make({100, 100}, 40, 0)->Values().GetLength(&v));
     // Uncalibrated: no text, no bar.
     layer.calibration = 0;
     EXPECT_TRUE(bar->GetLengthText().isEmpty());
     EXPECT_EQ(bar->BarPixelLength(), 0);
-    EXPECT_FALSE(bar->HitTest({100, 100}));
+    EXPECT_FALSE(bar->Editing().HitTest({100, 100}));
 }
 
 TEST_F(ScalebarTest, OldRecordsBecomePercentages) {
@@ -98,7 +98,7 @@ TEST_F(ScalebarTest, RotationPutsTheTextBesideTheBar) {
     QImage image(200, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    bar->Draw(painter, true);
+    bar->Drawing().Draw(painter, true);
     painter.end();
     ASSERT_FALSE(bar->textExtent.isEmpty());
     // The bar runs down the picture; the text stands right of it.
@@ -108,7 +108,7 @@ TEST_F(ScalebarTest, RotationPutsTheTextBesideTheBar) {
         for (int y = 70; y < 130 && !textRight; ++y)
             textRight = image.pixelColor(x, y) == QColor(Qt::black);
     EXPECT_TRUE(textRight);
-    EXPECT_TRUE(bar->HitTest({100 + 10 + 3, 100}));
+    EXPECT_TRUE(bar->Editing().HitTest({100 + 10 + 3, 100}));
 }
 
 #include "measure/objects/circle_shape.h"
@@ -191,7 +191,7 @@ TEST_F(ScalebarTest, GalleryOfObjectsWithLabels) {
     {
         QPainter painter(&img);
         for (Shape* s : shapes)
-            s->Draw(painter, true);
+            s->Drawing().Draw(painter, true);
     }
     const QString path = QDir::temp().absoluteFilePath(QStringLiteral("measure_more_objects.png"));
     ASSERT_TRUE(img.save(path));

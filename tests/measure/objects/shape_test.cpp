@@ -15,9 +15,7 @@ namespace {
 
 class ShapeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetMeasureSettings(0);
-    }
+    void SetUp() override { ResetMeasureSettings(0); }
     BoxShape* AddBox(RECT r) { return static_cast<BoxShape*>(layer.Add(std::make_unique<BoxShape>(r))); }
     FakeLayer layer;
 };
@@ -26,82 +24,82 @@ protected:
 
 TEST_F(ShapeTest, ZeroSizeObjectIsHitWithinTheMinimumExtent) {
     BoxShape* s = AddBox({50, 50, 50, 50});
-    EXPECT_TRUE(s->HitTest({50, 50}));
-    EXPECT_TRUE(s->HitTest({51, 51})); // 3.2 / 2 around the point
-    EXPECT_FALSE(s->HitTest({52, 50}));
+    EXPECT_TRUE(s->Editing().HitTest({50, 50}));
+    EXPECT_TRUE(s->Editing().HitTest({51, 51})); // 3.2 / 2 around the point
+    EXPECT_FALSE(s->Editing().HitTest({52, 50}));
     layer.mapping = {1, 4, 0, 0}; // zoomed out: the extent grows in image pixels
-    EXPECT_TRUE(s->HitTest({56, 50}));
-    EXPECT_FALSE(s->HitTest({57, 50}));
+    EXPECT_TRUE(s->Editing().HitTest({56, 50}));
+    EXPECT_FALSE(s->Editing().HitTest({57, 50}));
 }
 
 TEST_F(ShapeTest, PenWidthInflatesTheBox) {
     BoxShape* s = AddBox({10, 10, 40, 40});
-    EXPECT_FALSE(s->HitTest({42, 20}));
+    EXPECT_FALSE(s->Editing().HitTest({42, 20}));
     s->pen.lopnWidth.x = 5; // inflated by 2
-    EXPECT_TRUE(s->HitTest({42, 20}));
-    EXPECT_FALSE(s->HitTest({43, 20}));
+    EXPECT_TRUE(s->Editing().HitTest({42, 20}));
+    EXPECT_FALSE(s->Editing().HitTest({43, 20}));
 }
 
 TEST_F(ShapeTest, SegmentHitUsesDistanceToTheLine) {
     BoxShape* s = AddBox({0, 0, 0, 0});
-    EXPECT_TRUE(s->SegmentHit({0, 0}, {20, 20}, {10, 11}));
-    EXPECT_FALSE(s->SegmentHit({0, 0}, {20, 20}, {10, 15}));
-    EXPECT_FALSE(s->SegmentHit({5, 5}, {5, 5}, {5, 5})); // zero length
+    EXPECT_TRUE(s->Editing().SegmentHit({0, 0}, {20, 20}, {10, 11}));
+    EXPECT_FALSE(s->Editing().SegmentHit({0, 0}, {20, 20}, {10, 15}));
+    EXPECT_FALSE(s->Editing().SegmentHit({5, 5}, {5, 5}, {5, 5})); // zero length
 }
 
 TEST_F(ShapeTest, MoveByNothingOrClampedAwayDoesNothing) {
     BoxShape* s = AddBox({0, 0, 10, 10});
-    s->Move({0, 0}, 0);
-    s->Move({-5, -5}, 0); // the image edge cancels it entirely
+    s->Editing().Move({0, 0}, 0);
+    s->Editing().Move({-5, -5}, 0); // the image edge cancels it entirely
     EXPECT_EQ(s->bounds.left, 0);
     EXPECT_TRUE(layer.changes.empty());
     EXPECT_EQ(layer.repaints, 0);
-    s->Move({-5, 7}, 0);
+    s->Editing().Move({-5, 7}, 0);
     EXPECT_EQ(s->bounds.left, 0);
     EXPECT_EQ(s->bounds.top, 7);
     ASSERT_EQ(layer.changes.size(), 1u);
     EXPECT_EQ(layer.changes[0].flags & 0xFF, 1u); // a drag step refreshes its row only
-    s->Move({200, 0}, kMoveFlagKeyboard);
+    s->Editing().Move({200, 0}, kMoveFlagKeyboard);
     EXPECT_EQ(s->bounds.right, 100);
     EXPECT_EQ(layer.changes.back().flags & 0xFF, 0u);
 }
 
 TEST_F(ShapeTest, ObjectOutsideTheImageCannotMoveFurtherOut) {
     BoxShape* s = AddBox({90, 10, 120, 20});
-    s->Move({5, 0}, 0);
+    s->Editing().Move({5, 0}, 0);
     EXPECT_EQ(s->bounds.left, 90);
-    s->Move({-5, 0}, 0);
+    s->Editing().Move({-5, 0}, 0);
     EXPECT_EQ(s->bounds.left, 85);
 }
 
 TEST_F(ShapeTest, HandleDragIsClampedToTheImage) {
     layer.imageRect = {0, 0, 100, 100};
     BoxShape* s = AddBox({20, 20, 60, 60});
-    s->MoveHandle(1, {-30, -40}, 0);
+    s->Editing().MoveHandle(1, {-30, -40}, 0);
     EXPECT_EQ(s->bounds.left, 0);
     EXPECT_EQ(s->bounds.top, 0);
-    s->MoveHandle(99, {10, 12}, 0); // any other index acts as 1
+    s->Editing().MoveHandle(99, {10, 12}, 0); // any other index acts as 1
     EXPECT_EQ(s->bounds.left, 10);
     EXPECT_EQ(s->bounds.top, 12);
-    s->MoveHandle(4, {300, 300}, 0);
+    s->Editing().MoveHandle(4, {300, 300}, 0);
     EXPECT_EQ(s->bounds.right, 100);
     EXPECT_EQ(s->bounds.bottom, 60);
     const auto repaints = layer.repaints;
-    s->MoveHandle(4, {100, 0}, 0); // unchanged: only the notification
+    s->Editing().MoveHandle(4, {100, 0}, 0); // unchanged: only the notification
     EXPECT_EQ(layer.repaints, repaints);
     EXPECT_EQ(layer.changes.size(), 4u);
 }
 
 TEST_F(ShapeTest, HandleHitTests) {
     BoxShape* s = AddBox({10, 10, 50, 30});
-    EXPECT_EQ(s->HitTestHandle({30, 20}, false), 1);
-    EXPECT_EQ(s->HitTestHandle({60, 20}, false), 0);
-    EXPECT_EQ(s->HitTestHandle({10, 10}, true), 1);
-    EXPECT_EQ(s->HitTestHandle({30, 10}, true), 2);
-    EXPECT_EQ(s->HitTestHandle({52, 22}, true), 4);
-    EXPECT_EQ(s->HitTestHandle({30, 20}, true), 0);
-    EXPECT_EQ(s->GetHandleCursor(1), Qt::SizeFDiagCursor);
-    EXPECT_EQ(s->GetHandleCursor(6), Qt::SizeVerCursor);
+    EXPECT_EQ(s->Editing().HitTestHandle({30, 20}, false), 1);
+    EXPECT_EQ(s->Editing().HitTestHandle({60, 20}, false), 0);
+    EXPECT_EQ(s->Editing().HitTestHandle({10, 10}, true), 1);
+    EXPECT_EQ(s->Editing().HitTestHandle({30, 10}, true), 2);
+    EXPECT_EQ(s->Editing().HitTestHandle({52, 22}, true), 4);
+    EXPECT_EQ(s->Editing().HitTestHandle({30, 20}, true), 0);
+    EXPECT_EQ(s->Editing().GetHandleCursor(1), Qt::SizeFDiagCursor);
+    EXPECT_EQ(s->Editing().GetHandleCursor(6), Qt::SizeVerCursor);
 }
 
 TEST_F(ShapeTest, NamesAreCutAt63Units) {
@@ -149,17 +147,17 @@ TEST_F(ShapeTest, LabelTextJoinsNameAndValue) {
     BoxShape* s = AddBox({0, 0, 10, 5});
     s->labelType = 9;
     QString t;
-    ASSERT_TRUE(s->BuildLabelText(&t));
+    ASSERT_TRUE(s->Drawing().BuildLabelText(&t));
     EXPECT_EQ(t, QStringLiteral("R1=50.00px") + lngx_string("ids_square"));
     Options().drawSizeUnit = false;
-    s->BuildLabelText(&t);
+    s->Drawing().BuildLabelText(&t);
     EXPECT_EQ(t, QStringLiteral("R1=50.00"));
     s->labelType = 11;
     Options().labelName = false;
-    EXPECT_FALSE(s->BuildLabelText(&t)); // name only, names off: nothing
+    EXPECT_FALSE(s->Drawing().BuildLabelText(&t)); // name only, names off: nothing
     s->labelType = 0;
     Options().labelName = true;
-    EXPECT_FALSE(s->IsNameShown());
+    EXPECT_FALSE(s->Drawing().IsNameShown());
 }
 
 TEST_F(ShapeTest, HideMovingHidesOnlyTheDraggedSelection) {
@@ -170,10 +168,10 @@ TEST_F(ShapeTest, HideMovingHidesOnlyTheDraggedSelection) {
     layer.selected = {a};
     bool dragging = true;
     Tools().isSelectDragging = [&] { return dragging; };
-    EXPECT_FALSE(a->IsNameShown());
-    EXPECT_TRUE(b->IsNameShown());
+    EXPECT_FALSE(a->Drawing().IsNameShown());
+    EXPECT_TRUE(b->Drawing().IsNameShown());
     dragging = false;
-    EXPECT_TRUE(a->IsNameShown());
+    EXPECT_TRUE(a->Drawing().IsNameShown());
     Tools() = ToolState{};
 }
 
@@ -185,19 +183,19 @@ TEST_F(ShapeTest, LabelPlacementCodesAroundTheAnchor) {
     const QFontMetrics m(f);
     const QSize size = m.size(Qt::TextSingleLine, QStringLiteral("R1"));
     s->anchorCode = 9;
-    s->LayoutLabels(m);
+    s->Drawing().LayoutLabels(m);
     EXPECT_EQ(s->labelRect.width(), size.width() / 2 * 2);
     EXPECT_LE(std::abs(s->labelRect.left() + s->labelRect.width() / 2 - 40), 1);
     EXPECT_LE(std::abs(s->labelRect.top() + s->labelRect.height() / 2 - 40), 1);
     s->anchorCode = 2; // left and below
     layer.mapping = {1, 1, 7, 9};
-    s->LayoutLabels(m);
+    s->Drawing().LayoutLabels(m);
     EXPECT_EQ(s->labelRect.right() + 1, 40 + 7);
     EXPECT_EQ(s->labelRect.top(), 40 + 9);
     int which = -1;
-    EXPECT_TRUE(s->HitTestLabel(s->labelRect.topLeft(), &which));
+    EXPECT_TRUE(s->Editing().HitTestLabel(s->labelRect.topLeft(), &which));
     EXPECT_EQ(which, 0);
-    EXPECT_FALSE(s->HitTestLabel(s->labelRect.bottomRight() + QPoint(1, 1), &which));
+    EXPECT_FALSE(s->Editing().HitTestLabel(s->labelRect.bottomRight() + QPoint(1, 1), &which));
 }
 
 TEST_F(ShapeTest, CoincidingHandlesAreDrawnOnce) {
@@ -206,7 +204,7 @@ TEST_F(ShapeTest, CoincidingHandlesAreDrawnOnce) {
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        s->DrawHandles(p);
+        s->Drawing().DrawHandles(p);
     }
     EXPECT_EQ(img.pixel(23, 20) & 0xFFFFFF, 0x000000u); // inverted once: black on white
 }
@@ -215,11 +213,11 @@ TEST_F(ShapeTest, ZoomedPenWidthNeverBelowOne) {
     BoxShape* s = AddBox({0, 0, 1, 1});
     layer.mapping = {1, 2, 0, 0};
     s->pen.lopnWidth.x = 1;
-    EXPECT_DOUBLE_EQ(s->GetZoomedPenWidth(), 1.0);
+    EXPECT_DOUBLE_EQ(s->Drawing().GetZoomedPenWidth(), 1.0);
     s->pen.lopnWidth.x = 6;
-    EXPECT_DOUBLE_EQ(s->GetZoomedPenWidth(), 3.0);
+    EXPECT_DOUBLE_EQ(s->Drawing().GetZoomedPenWidth(), 3.0);
     s->pen.lopnWidth.x = 0;
-    EXPECT_DOUBLE_EQ(s->GetZoomedPenWidth(), 1.0);
+    EXPECT_DOUBLE_EQ(s->Drawing().GetZoomedPenWidth(), 1.0);
 }
 
 TEST_F(ShapeTest, CaptionsOfLongTexts) {
@@ -237,12 +235,12 @@ TEST_F(ShapeTest, TheNameItemShowsTheAutomaticName) {
     Options().autoName = true;
     Rect line(kRectLine, RECT{0, 0, 10, 0});
     MeasureResults results;
-    line.AddNameItem(results);
+    line.Results().AddNameItem(results);
     ASSERT_EQ(results.items.size(), 1u);
     EXPECT_EQ(results.items[0].text, QStringLiteral("L1"));
     line.SetName(QStringLiteral("gap"));
     MeasureResults named;
-    line.AddNameItem(named);
+    line.Results().AddNameItem(named);
     EXPECT_EQ(named.items[0].text, QStringLiteral("gap"));
 }
 
@@ -263,22 +261,22 @@ TEST_F(ShapeTest, ValuesInTheCurrentUnit) {
     layer.calibration = 1000000; // a million pixels per metre: one pixel per micrometre
     BoxShape* s = AddBox({0, 0, 100, 50});
     QString t;
-    s->FormatArea(&t);
+    s->Values().FormatArea(&t);
     EXPECT_EQ(t, QStringLiteral("5000.00")); // pixel unit: not calibrated
     SetCurrentLengthUnit(3);                 // millimetre
     EXPECT_TRUE(s->IsCalibrated());
     EXPECT_DOUBLE_EQ(s->GetUnitScale(), 1000.0);
-    s->FormatArea(&t);
+    s->Values().FormatArea(&t);
     EXPECT_EQ(t, QStringLiteral("0.01"));
     MeasureResults r;
-    s->AddWidthRow(r);
+    s->Results().AddWidthRow(r);
     EXPECT_EQ(r.rows.back().value, QStringLiteral("0.10"));
     layer.calibration = 0;
-    s->AddWidthRow(r);
+    s->Results().AddWidthRow(r);
     EXPECT_EQ(r.rows.back().value, QStringLiteral("100")); // an integer when not calibrated
     QString cell;
     s->hasLength = false;
-    EXPECT_FALSE(s->FormatLength(&cell));
+    EXPECT_FALSE(s->Values().FormatLength(&cell));
     EXPECT_TRUE(cell.isEmpty());
 }
 
@@ -288,17 +286,17 @@ TEST_F(ShapeTest, AnglesInEachAngleUnit) {
     s->angle = std::numbers::pi / 2;
     QString t;
     SetCurrentAngleUnit(2);
-    s->FormatAngle(&t);
+    s->Values().FormatAngle(&t);
     EXPECT_EQ(t, QStringLiteral("0.50"));
     SetCurrentAngleUnit(1);
-    s->FormatAngle(&t);
+    s->Values().FormatAngle(&t);
     EXPECT_EQ(t, QStringLiteral("90.00"));
     SetCurrentAngleUnit(0);
-    s->FormatAngle(&t);
+    s->Values().FormatAngle(&t);
     EXPECT_EQ(t, QStringLiteral("1.57"));
     Options().showAllAngle = true;
     MeasureResults r;
-    s->AddAngleRows(r);
+    s->Results().AddAngleRows(r);
     ASSERT_EQ(r.rows.size(), 3u);
     EXPECT_EQ(r.rows[1].value, QStringLiteral("90.00"));
 }
@@ -310,12 +308,12 @@ TEST_F(ShapeTest, RatiosThatAreNotFiniteGiveNoText) {
     s->length = 5;
     s->secondLength = 0;
     QString t;
-    EXPECT_FALSE(s->FormatFlatnessRatio(&t));
+    EXPECT_FALSE(s->Values().FormatFlatnessRatio(&t));
     s->secondLength = 2;
-    EXPECT_TRUE(s->FormatFlatnessRatio(&t));
+    EXPECT_TRUE(s->Values().FormatFlatnessRatio(&t));
     EXPECT_EQ(t, QStringLiteral("2.50"));
     s->kind = 20;
-    EXPECT_TRUE(s->FormatProfileDegree(&t));
+    EXPECT_TRUE(s->Values().FormatProfileDegree(&t));
     EXPECT_EQ(t, QStringLiteral("60.00"));
 }
 
@@ -323,25 +321,25 @@ TEST_F(ShapeTest, SegmentStatistics) {
     BoxShape* s = AddBox({0, 0, 1, 1});
     s->segments = {3};
     double v = 0;
-    EXPECT_FALSE(s->GetSegmentLengthDeviation(&v));
+    EXPECT_FALSE(s->Values().GetSegmentLengthDeviation(&v));
     s->segments = {3, 3};
-    ASSERT_TRUE(s->GetSegmentLengthDeviation(&v));
+    ASSERT_TRUE(s->Values().GetSegmentLengthDeviation(&v));
     EXPECT_DOUBLE_EQ(v, 0);
     s->segments = {1, 2, 3, 4};
-    ASSERT_TRUE(s->GetMeanSegmentLength(&v));
+    ASSERT_TRUE(s->Values().GetMeanSegmentLength(&v));
     EXPECT_DOUBLE_EQ(v, 2.5);
-    ASSERT_TRUE(s->GetSegmentLengthDeviation(&v));
+    ASSERT_TRUE(s->Values().GetSegmentLengthDeviation(&v));
     EXPECT_NEAR(v, 1.2909944487358056, 1e-12);
 }
 
 TEST_F(ShapeTest, SlopeRows) {
     BoxShape* s = AddBox({0, 0, 1, 1});
     MeasureResults r;
-    s->AddSlopeRow(r, 0, 5);
+    s->Results().AddSlopeRow(r, 0, 5);
     EXPECT_EQ(r.rows.back().value, QStringLiteral("NA"));
-    s->AddSlopeRow(r, 5, 0);
+    s->Results().AddSlopeRow(r, 5, 0);
     EXPECT_EQ(r.rows.back().value, QStringLiteral("0.00"));
-    s->AddSlopeRow(r, 2, -4); // y grows downwards: rising line
+    s->Results().AddSlopeRow(r, 2, -4); // y grows downwards: rising line
     EXPECT_EQ(r.rows.back().value, QStringLiteral("2.00"));
     EXPECT_EQ(r.rows.back().kind, 3);
 }
@@ -361,15 +359,15 @@ TEST_F(ShapeTest, PenPropertyNotifiesOnlyOnChange) {
     PropertyItem item;
     item.id = 1;
     item.values = {4, 0, 0};
-    EXPECT_TRUE(s->ApplyPenProperty(item));
+    EXPECT_TRUE(s->Results().ApplyPenProperty(item));
     EXPECT_EQ(s->pen.lopnWidth.x, 4);
     ASSERT_EQ(layer.events.size(), 1u);
     EXPECT_EQ(layer.events[0].first, MeasureEvent::ShapePropertyChanged);
-    EXPECT_TRUE(s->ApplyPenProperty(item));
+    EXPECT_TRUE(s->Results().ApplyPenProperty(item));
     EXPECT_EQ(layer.events.size(), 1u);
     item.id = 4;
-    EXPECT_FALSE(s->ApplyPenProperty(item));
-    EXPECT_TRUE(s->ApplyFillProperty(item));
+    EXPECT_FALSE(s->Results().ApplyPenProperty(item));
+    EXPECT_TRUE(s->Results().ApplyFillProperty(item));
 }
 
 // ---- records ----

@@ -11,18 +11,34 @@
 
 #include <cmath>
 
+class BoxShape;
+
+// The box's outline and its label at the top left corner.
+class BoxDrawing : public FigureRole<ShapeDrawing, BoxShape> {
+public:
+    using FigureRole::FigureRole;
+    void Draw(QPainter& p, bool exportMode) override;
+    int GetLabelAnchor(QPoint* anchor) const override;
+    bool GetValueText(QString* t) const override;
+};
+
+// The values a test gives the box.
+class BoxValues : public FigureRole<ShapeValues, BoxShape> {
+public:
+    using FigureRole::FigureRole;
+    bool GetArea(double* v) const override;
+    bool GetLength(double* v) const override;
+    bool GetSecondLength(double* v) const override;
+    bool GetAngle(double* v) const override;
+    bool GetSegmentLength(int i, double* v) const override;
+    int GetSegmentCount() const override;
+};
+
 class BoxShape : public Shape {
 public:
-    BoxShape() : Shape(3) {}
-    explicit BoxShape(RECT r) : Shape(3, r) {}
+    BoxShape() : Shape(3) { AdoptRoles(); }
+    explicit BoxShape(RECT r) : Shape(3, r) { AdoptRoles(); }
     int GetDrawType() const override { return DT_RECT2; }
-    void Draw(QPainter& p, bool exportMode) override {
-        p.setPen(CreateZoomedPen());
-        const QPoint a = ImageToView({double(bounds.left), double(bounds.top)});
-        const QPoint b = ImageToView({double(bounds.right), double(bounds.bottom)});
-        p.drawRect(QRect(a, b));
-        DrawLabel(p, exportMode);
-    }
     std::unique_ptr<Shape> CloneShape() const override {
         auto c = std::make_unique<BoxShape>();
         c->CopyFrom(*this);
@@ -40,50 +56,7 @@ public:
             return false;
         return in.I32(&extra);
     }
-    int GetLabelAnchor(QPoint* anchor) const override {
-        *anchor = ImageToView({double(std::min(bounds.left, bounds.right)) + labelOffset.x,
-                               double(std::min(bounds.top, bounds.bottom)) + labelOffset.y});
-        return anchorCode;
-    }
-    bool GetValueText(QString* t) const override {
-        if (labelType != 9)
-            return Shape::GetValueText(t);
-        FormatArea(t);
-        AppendAreaUnitText(*t, IsCalibrated());
-        return true;
-    }
-    bool GetArea(double* v) const override {
-        const double s = GetUnitScale();
-        *v = std::abs(double(bounds.right - bounds.left)) * std::abs(double(bounds.bottom - bounds.top)) /
-             (s * s);
-        return true;
-    }
-    bool GetLength(double* v) const override {
-        if (!hasLength)
-            return false;
-        *v = length;
-        return true;
-    }
-    bool GetSecondLength(double* v) const override {
-        if (!hasSecond)
-            return false;
-        *v = secondLength;
-        return true;
-    }
-    bool GetAngle(double* v) const override {
-        if (!hasAngle)
-            return false;
-        *v = angle;
-        return true;
-    }
     int GetObjectKind() const override { return kind; }
-    int GetSegmentCount() const override { return int(segments.size()); }
-    bool GetSegmentLength(int i, double* v) const override {
-        if (i < 0 || i >= int(segments.size()))
-            return false;
-        *v = segments[std::size_t(i)];
-        return true;
-    }
 
     std::int32_t extra = 0;
     int anchorCode = 2;
@@ -91,7 +64,75 @@ public:
     bool hasLength = false, hasSecond = false, hasAngle = false;
     double length = 0, secondLength = 0, angle = 0;
     std::vector<double> segments;
+
+private:
+    void AdoptRoles() {
+        SetRole(std::make_unique<BoxValues>(*this));
+        SetRole(std::make_unique<BoxDrawing>(*this));
+    }
 };
+
+inline void BoxDrawing::Draw(QPainter& p, bool exportMode) {
+    p.setPen(CreateZoomedPen());
+    const QPoint a = figure().ImageToView({double(figure().bounds.left), double(figure().bounds.top)});
+    const QPoint b = figure().ImageToView({double(figure().bounds.right), double(figure().bounds.bottom)});
+    p.drawRect(QRect(a, b));
+    DrawLabel(p, exportMode);
+}
+
+inline int BoxDrawing::GetLabelAnchor(QPoint* anchor) const {
+    *anchor = figure().ImageToView(
+        {double(std::min(figure().bounds.left, figure().bounds.right)) + figure().labelOffset.x,
+         double(std::min(figure().bounds.top, figure().bounds.bottom)) + figure().labelOffset.y});
+    return figure().anchorCode;
+}
+
+inline bool BoxDrawing::GetValueText(QString* t) const {
+    if (figure().labelType != 9)
+        return ShapeDrawing::GetValueText(t);
+    figure().Values().FormatArea(t);
+    AppendAreaUnitText(*t, figure().IsCalibrated());
+    return true;
+}
+
+inline bool BoxValues::GetArea(double* v) const {
+    const double s = figure().GetUnitScale();
+    *v = std::abs(double(figure().bounds.right - figure().bounds.left)) *
+         std::abs(double(figure().bounds.bottom - figure().bounds.top)) / (s * s);
+    return true;
+}
+
+inline bool BoxValues::GetLength(double* v) const {
+    if (!figure().hasLength)
+        return false;
+    *v = figure().length;
+    return true;
+}
+
+inline bool BoxValues::GetSecondLength(double* v) const {
+    if (!figure().hasSecond)
+        return false;
+    *v = figure().secondLength;
+    return true;
+}
+
+inline bool BoxValues::GetAngle(double* v) const {
+    if (!figure().hasAngle)
+        return false;
+    *v = figure().angle;
+    return true;
+}
+
+inline bool BoxValues::GetSegmentLength(int i, double* v) const {
+    if (i < 0 || i >= int(figure().segments.size()))
+        return false;
+    *v = figure().segments[std::size_t(i)];
+    return true;
+}
+
+inline int BoxValues::GetSegmentCount() const {
+    return int(figure().segments.size());
+}
 
 class FakeLayer : public ShapeOwner {
 public:

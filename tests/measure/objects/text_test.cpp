@@ -114,15 +114,15 @@ TEST_F(TextTest, BoxDrawnEitherWayAndRows) {
         Text* t = Make(img == &a ? RECT{10, 10, 150, 80} : RECT{150, 80, 10, 10}, QStringLiteral("Hi"));
         t->frameFlag = 1;
         t->pen.lopnColor = 0x0000FF;
-        t->Draw(p, true);
+        t->Drawing().Draw(p, true);
     }
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.pixelColor(10, 40), QColor(255, 0, 0));
     Text* t = Make({10, 10, 150, 80}, QStringLiteral("Hi"));
-    EXPECT_FALSE(t->IsNameShown());
+    EXPECT_FALSE(t->Drawing().IsNameShown());
     MeasureResults r;
     r.request = MeasureResults::kRows | MeasureResults::kItems;
-    t->CollectResults(r, false);
+    t->Results().CollectResults(r, false);
     EXPECT_EQ(r.rows.size(), 2u);
     EXPECT_EQ(t->GetObjectKind(), ObjectKind::Text);
     EXPECT_EQ(t->GetDrawType(), DT_TEXT);

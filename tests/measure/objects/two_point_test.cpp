@@ -74,11 +74,11 @@ TEST_F(TwoPointTest, MeasuredValuesMatchHandGeometry) {
     for (const ValueCase& c : cases) {
         Rect* s = AddRect(c.subtype, c.r);
         double v = -1;
-        EXPECT_EQ(s->GetArea(&v), c.hasArea) << c.subtype;
+        EXPECT_EQ(s->Values().GetArea(&v), c.hasArea) << c.subtype;
         if (c.hasArea) {
             EXPECT_NEAR(v, c.area, 1e-9) << c.subtype;
         }
-        EXPECT_EQ(s->GetLength(&v), c.hasLength) << c.subtype;
+        EXPECT_EQ(s->Values().GetLength(&v), c.hasLength) << c.subtype;
         if (c.hasLength) {
             EXPECT_NEAR(v, c.length, 1e-9) << c.subtype;
         }
@@ -87,109 +87,109 @@ TEST_F(TwoPointTest, MeasuredValuesMatchHandGeometry) {
 
 TEST_F(TwoPointTest, AnglesCentresAndEccentricity) {
     double v = 0;
-    EXPECT_TRUE(AddRect(kRectLine, {0, 10, 10, 0})->GetAngle(&v)); // up and right on screen
+    EXPECT_TRUE(AddRect(kRectLine, {0, 10, 10, 0})->Values().GetAngle(&v)); // up and right on screen
     EXPECT_NEAR(v, std::numbers::pi / 4, 1e-12);
-    EXPECT_TRUE(AddRect(kRectLine, {0, 0, 0, 10})->GetAngle(&v));
+    EXPECT_TRUE(AddRect(kRectLine, {0, 0, 0, 10})->Values().GetAngle(&v));
     EXPECT_NEAR(v, std::numbers::pi / 2, 1e-12);
     Rect* e = AddRect(kRectEllipse, {0, 0, 10, 20});
-    ASSERT_TRUE(e->GetEccentricity(&v));
+    ASSERT_TRUE(e->Values().GetEccentricity(&v));
     EXPECT_NEAR(v, std::sqrt(1 - 0.25), 1e-12);
-    EXPECT_FALSE(AddRect(kRectEllipse, {5, 0, 5, 30})->GetEccentricity(&v));
+    EXPECT_FALSE(AddRect(kRectEllipse, {5, 0, 5, 30})->Values().GetEccentricity(&v));
     PointD c;
-    EXPECT_FALSE(e->GetEndPoint1(&c)); // an ellipse has no end points
-    ASSERT_TRUE(e->GetCenter(&c));
+    EXPECT_FALSE(e->Values().GetEndPoint1(&c)); // an ellipse has no end points
+    ASSERT_TRUE(e->Values().GetCenter(&c));
     EXPECT_DOUBLE_EQ(c.x, 5);
     EXPECT_DOUBLE_EQ(c.y, 10);
     double a = 0, b = 0;
-    ASSERT_TRUE(e->GetRadiusPair(&a, &b));
+    ASSERT_TRUE(e->Values().GetRadiusPair(&a, &b));
     EXPECT_DOUBLE_EQ(a, 5);
     EXPECT_DOUBLE_EQ(b, 10);
     layer.calibration = 1000; // 1000 px per metre: 1 px per mm
     SetCurrentLengthUnit(1);
     double w = 0;
     Rect* r = AddRect(kRectRectangle, {0, 0, 20, 10});
-    ASSERT_TRUE(r->GetWidth(&w));
+    ASSERT_TRUE(r->Values().GetWidth(&w));
     EXPECT_NEAR(w, 20 / r->GetUnitScale(), 1e-12);
 }
 
 TEST_F(TwoPointTest, ThreePointLineWithVerticalBase) {
     Rect* s = AddRect(kRectLine3P, {10, 10, 10, 50});
     PointD f;
-    EXPECT_FALSE(s->GetEndPoint1(&f)); // third point not placed
-    EXPECT_FALSE(s->HitTest({10, 30}));
-    EXPECT_TRUE(s->AddPoint({30, 70}, 0));
-    EXPECT_FALSE(s->AddPoint({30, 70}, 0));
-    ASSERT_TRUE(s->GetEndPoint1(&f));
+    EXPECT_FALSE(s->Values().GetEndPoint1(&f)); // third point not placed
+    EXPECT_FALSE(s->Editing().HitTest({10, 30}));
+    EXPECT_TRUE(s->Editing().AddPoint({30, 70}, 0));
+    EXPECT_FALSE(s->Editing().AddPoint({30, 70}, 0));
+    ASSERT_TRUE(s->Values().GetEndPoint1(&f));
     EXPECT_DOUBLE_EQ(f.x, 30);
     EXPECT_DOUBLE_EQ(f.y, 10);
-    ASSERT_TRUE(s->GetEndPoint2(&f));
+    ASSERT_TRUE(s->Values().GetEndPoint2(&f));
     EXPECT_DOUBLE_EQ(f.x, 30);
     EXPECT_DOUBLE_EQ(f.y, 50);
     double len = 0;
-    ASSERT_TRUE(s->GetLength(&len));
+    ASSERT_TRUE(s->Values().GetLength(&len));
     EXPECT_DOUBLE_EQ(len, 40);
-    EXPECT_TRUE(s->HitTest({30, 30}));  // on the dimension line
-    EXPECT_TRUE(s->HitTest({20, 10}));  // on an extension line
-    EXPECT_TRUE(s->HitTest({36, 10}));  // within the overshoot
-    EXPECT_FALSE(s->HitTest({10, 30})); // the base itself is not drawn
+    EXPECT_TRUE(s->Editing().HitTest({30, 30}));  // on the dimension line
+    EXPECT_TRUE(s->Editing().HitTest({20, 10}));  // on an extension line
+    EXPECT_TRUE(s->Editing().HitTest({36, 10}));  // within the overshoot
+    EXPECT_FALSE(s->Editing().HitTest({10, 30})); // the base itself is not drawn
 }
 
 TEST_F(TwoPointTest, ObliqueThreePointLineWithThirdOnBaseIsThePlainSegment) {
     Rect* s = AddRect(kRectLine3P, {0, 0, 40, 40});
-    s->AddPoint({20, 20}, 0);
-    EXPECT_TRUE(s->HitTest({30, 30}));
-    EXPECT_FALSE(s->HitTest({30, 10}));
+    s->Editing().AddPoint({20, 20}, 0);
+    EXPECT_TRUE(s->Editing().HitTest({30, 30}));
+    EXPECT_FALSE(s->Editing().HitTest({30, 10}));
 }
 
 TEST_F(TwoPointTest, RectangleAndEllipseHitTests) {
     Rect* r = AddRect(kRectRectangle, {20, 20, 60, 60});
     r->fillFlag = 0;
     r->pen.lopnWidth.x = 1;
-    EXPECT_TRUE(r->HitTest({20, 40}));
-    EXPECT_TRUE(r->HitTest({23, 40}));
-    EXPECT_FALSE(r->HitTest({40, 40})); // hollow
-    EXPECT_FALSE(r->HitTest({15, 40}));
+    EXPECT_TRUE(r->Editing().HitTest({20, 40}));
+    EXPECT_TRUE(r->Editing().HitTest({23, 40}));
+    EXPECT_FALSE(r->Editing().HitTest({40, 40})); // hollow
+    EXPECT_FALSE(r->Editing().HitTest({15, 40}));
     r->fillFlag = 1;
-    EXPECT_TRUE(r->HitTest({40, 40}));
+    EXPECT_TRUE(r->Editing().HitTest({40, 40}));
     Rect* e = AddRect(kRectEllipse, {100, 100, 140, 120});
     e->fillFlag = 0;
     e->pen.lopnWidth.x = 1;
-    EXPECT_TRUE(e->HitTest({100, 110}));
-    EXPECT_TRUE(e->HitTest({120, 100}));
-    EXPECT_FALSE(e->HitTest({120, 110})); // centre of a hollow ellipse
-    EXPECT_FALSE(e->HitTest({101, 101})); // the box corner is outside the ellipse
-    EXPECT_FALSE(AddRect(kRectEllipse, {5, 5, 5, 30})->HitTest({5, 10})); // empty never hit
+    EXPECT_TRUE(e->Editing().HitTest({100, 110}));
+    EXPECT_TRUE(e->Editing().HitTest({120, 100}));
+    EXPECT_FALSE(e->Editing().HitTest({120, 110})); // centre of a hollow ellipse
+    EXPECT_FALSE(e->Editing().HitTest({101, 101})); // the box corner is outside the ellipse
+    EXPECT_FALSE(AddRect(kRectEllipse, {5, 5, 5, 30})->Editing().HitTest({5, 10})); // empty never hit
 }
 
 TEST_F(TwoPointTest, HandleEdits) {
     Rect* v = AddRect(kRectVLine, {50, 10, 50, 40});
-    v->MoveHandle(2, {70, 60}, 0); // without Control only the length changes
+    v->Editing().MoveHandle(2, {70, 60}, 0); // without Control only the length changes
     EXPECT_EQ(v->bounds.right, 50);
     EXPECT_EQ(v->bounds.bottom, 60);
-    v->MoveHandle(2, {70, 60}, 8); // Control shifts the line sideways
+    v->Editing().MoveHandle(2, {70, 60}, 8); // Control shifts the line sideways
     EXPECT_EQ(v->bounds.left, 70);
     EXPECT_EQ(v->bounds.right, 70);
     EXPECT_EQ(v->bounds.top, 10);
 
     Rect* l = AddRect(kRectLine, {10, 10, 20, 20});
-    l->MoveHandle(2, {500, 30}, 0); // clamped into the image
+    l->Editing().MoveHandle(2, {500, 30}, 0); // clamped into the image
     EXPECT_EQ(l->bounds.right, 200);
     EXPECT_EQ(l->bounds.bottom, 30);
     EXPECT_EQ(l->bounds.left, 10);
 
     Rect* r = AddRect(kRectRectangle, {10, 10, 10, 10});
-    r->TrackPoint({40, 30}, 4); // Shift: zero width
+    r->Editing().TrackPoint({40, 30}, 4); // Shift: zero width
     EXPECT_EQ(r->bounds.right, 10);
     EXPECT_EQ(r->bounds.bottom, 30);
-    r->TrackPoint({40, 35}, 8); // Control: zero height
+    r->Editing().TrackPoint({40, 35}, 8); // Control: zero height
     EXPECT_EQ(r->bounds.right, 40);
     EXPECT_EQ(r->bounds.bottom, 10);
 
     Rect* t = AddRect(kRectLine3P, {10, 10, 10, 50});
-    t->AddPoint({30, 30}, 0);
-    t->MoveHandle(3, {250, 30}, 0); // the third point is not clamped
+    t->Editing().AddPoint({30, 30}, 0);
+    t->Editing().MoveHandle(3, {250, 30}, 0); // the third point is not clamped
     EXPECT_EQ(t->third.x, 250);
-    t->Move({-5, 0}, 0); // third point outside: the whole offset applies
+    t->Editing().Move({-5, 0}, 0); // third point outside: the whole offset applies
     EXPECT_EQ(t->bounds.left, 5);
     EXPECT_EQ(t->third.x, 245);
 }
@@ -204,7 +204,7 @@ TEST_F(TwoPointTest, RecordsRoundTripThroughTheFactory) {
         s->endArrow = s->IsLine3P() ? 2 : (sub > 2 ? 1 : 0);
         s->valueLabelOffset[1] = {-3, 4};
         if (s->IsLine3P())
-            s->AddPoint({90, 10}, 0);
+            s->Editing().AddPoint({90, 10}, 0);
         const auto bytes = RecordOf(*s);
         EXPECT_EQ(bytes.size(), s->IsLine3P() ? 234u : 226u);
         auto back = Read(bytes, &layer);
@@ -230,7 +230,7 @@ TEST_F(TwoPointTest, ArrowStylesAreClampedOnReading) {
     auto back = Read(RecordOf(*a), &layer);
     EXPECT_EQ(static_cast<Rect*>(back.get())->endArrow, 2);
     Rect* t = AddRect(kRectLine3P, {0, 0, 10, 10});
-    t->AddPoint({5, 0}, 0);
+    t->Editing().AddPoint({5, 0}, 0);
     t->startArrow = 9;
     t->endArrow = 0;
     back = Read(RecordOf(*t), &layer);
@@ -303,15 +303,15 @@ TEST_F(TwoPointTest, PointHitsHandlesAndLabel) {
     auto* p = static_cast<Point*>(layer.Add(std::make_unique<Point>(POINT{0, 0})));
     p->size = 2;
     layer.mapping = {4, 1, 0, 0};
-    EXPECT_TRUE(p->HitTest({2, 2}));
-    EXPECT_FALSE(p->HitTest({3, 0}));
-    p->MoveHandle(1, {-10, -10}, 0); // at the corner already: no change, no notice
+    EXPECT_TRUE(p->Editing().HitTest({2, 2}));
+    EXPECT_FALSE(p->Editing().HitTest({3, 0}));
+    p->Editing().MoveHandle(1, {-10, -10}, 0); // at the corner already: no change, no notice
     EXPECT_TRUE(layer.changes.empty());
-    p->MoveHandle(1, {300, 5}, 0);
+    p->Editing().MoveHandle(1, {300, 5}, 0);
     EXPECT_EQ(p->position().x, 200);
     EXPECT_EQ(p->position().y, 5);
     QPoint anchor;
-    EXPECT_EQ(p->GetLabelAnchor(&anchor), 6);
+    EXPECT_EQ(p->Drawing().GetLabelAnchor(&anchor), 6);
     EXPECT_EQ(anchor, QPoint(800, 12));
     EXPECT_TRUE(p->IsInRect({198, 3, 202, 7}));
     EXPECT_FALSE(p->IsInRect({199, 3, 202, 7}));
@@ -332,8 +332,8 @@ TEST_F(TwoPointTest, DrawingPutsPixelsWhereTheGeometryIs) {
     l->labelType = 0;
     {
         QPainter painter(&img);
-        r->Draw(painter, true);
-        l->Draw(painter, true);
+        r->Drawing().Draw(painter, true);
+        l->Drawing().Draw(painter, true);
     }
     EXPECT_EQ(img.pixel(40, 20), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(20, 35), qRgb(255, 0, 0));
@@ -362,22 +362,22 @@ TEST_F(TwoPointTest, PictureOfEveryKind) {
     add(kRectArrow, {300, 30, 380, 90}, 0x000000);
     Rect* t = add(kRectLine3P, {40, 220, 140, 260}, 0x0080FF);
     t->startArrow = t->endArrow = 2;
-    t->AddPoint({80, 200}, 0);
+    t->Editing().AddPoint({80, 200}, 0);
     auto* p = static_cast<Point*>(layer.Add(std::make_unique<Point>(POINT{300, 240})));
     p->pen = LOGPEN{0, {1, 0}, 0xFF00FF};
     p->size = 8;
     p->labelType = 1;
     shapes.push_back(p);
     auto* a3 = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(false, POINT{230, 200})));
-    a3->TrackPoint({270, 270}, 0);
-    a3->AddPoint({200, 280}, 0);
+    a3->Editing().TrackPoint({270, 270}, 0);
+    a3->Editing().AddPoint({200, 280}, 0);
     a3->pen = LOGPEN{0, {2, 0}, 0x404040};
     a3->labelType = 8;
     shapes.push_back(a3);
     auto* a4 = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(true, POINT{330, 150})));
-    a4->TrackPoint({360, 170}, 0);
-    a4->AddPoint({390, 150}, 0);
-    a4->AddPoint({385, 180}, 0);
+    a4->Editing().TrackPoint({360, 170}, 0);
+    a4->Editing().AddPoint({390, 150}, 0);
+    a4->Editing().AddPoint({385, 180}, 0);
     a4->pen = LOGPEN{0, {1, 0}, 0x0000A0};
     a4->arrow = 2;
     a4->labelType = 8;
@@ -385,7 +385,7 @@ TEST_F(TwoPointTest, PictureOfEveryKind) {
     {
         QPainter painter(&img);
         for (Shape* s : shapes)
-            s->Draw(painter, true);
+            s->Drawing().Draw(painter, true);
     }
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("measure_two_point_objects.png"));
     ASSERT_TRUE(img.save(path));
@@ -396,9 +396,9 @@ namespace {
 
 Angle* MakeAngle(FakeLayer& layer, bool four, std::vector<POINT> pts) {
     auto* a = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(four, pts[0])));
-    a->TrackPoint(pts[1], 0);
+    a->Editing().TrackPoint(pts[1], 0);
     for (std::size_t i = 2; i < pts.size(); ++i)
-        EXPECT_TRUE(a->AddPoint(pts[i], 0));
+        EXPECT_TRUE(a->Editing().AddPoint(pts[i], 0));
     return a;
 }
 
@@ -421,40 +421,40 @@ TEST_F(TwoPointTest, AngleValuesMatchHandGeometry) {
     };
     for (const Case& c : cases) {
         Angle* a = MakeAngle(layer, c.four, c.pts);
-        EXPECT_FALSE(a->AddPoint({1, 1}, 0)); // finished
+        EXPECT_FALSE(a->Editing().AddPoint({1, 1}, 0)); // finished
         double v = -1;
-        ASSERT_TRUE(a->GetAngle(&v));
+        ASSERT_TRUE(a->Values().GetAngle(&v));
         EXPECT_NEAR(v, c.expected, 1e-12);
     }
     Angle* parallel = MakeAngle(layer, true, {{20, 20}, {40, 20}, {0, 60}, {10, 60}});
     QPoint anchor;
-    EXPECT_EQ(parallel->GetLabelAnchor(&anchor), 6);
+    EXPECT_EQ(parallel->Drawing().GetLabelAnchor(&anchor), 6);
     EXPECT_EQ(anchor, QPoint(20, 20)); // no intersection: at p0
 }
 
 TEST_F(TwoPointTest, AngleShiftGivesARightAngleAndUnfinishedHasNoValue) {
     auto* a = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(false, POINT{10, 10})));
     double v = 0;
-    EXPECT_FALSE(a->GetAngle(&v));
-    EXPECT_FALSE(a->HitTest({10, 10}));
-    a->TrackPoint({50, 30}, 0);
-    a->AddPoint({90, 90}, 4);
-    ASSERT_TRUE(a->GetAngle(&v));
+    EXPECT_FALSE(a->Values().GetAngle(&v));
+    EXPECT_FALSE(a->Editing().HitTest({10, 10}));
+    a->Editing().TrackPoint({50, 30}, 0);
+    a->Editing().AddPoint({90, 90}, 4);
+    ASSERT_TRUE(a->Values().GetAngle(&v));
     EXPECT_NEAR(v, std::numbers::pi / 2, 0.03);
-    EXPECT_TRUE(a->HitTest({30, 20}));
+    EXPECT_TRUE(a->Editing().HitTest({30, 20}));
 }
 
 TEST_F(TwoPointTest, AngleIntersectionOutsideTheImageIsNA) {
     Angle* a = MakeAngle(layer, true, {{0, 0}, {10, 1}, {0, 30}, {10, 30}}); // they meet at (300, 30)
     MeasureResults r;
     r.request = MeasureResults::kRows;
-    a->CollectResults(r, false);
+    a->Results().CollectResults(r, false);
     ASSERT_FALSE(r.rows.empty());
     EXPECT_EQ(r.rows.back().value, QStringLiteral("NA"));
     Angle* b = MakeAngle(layer, true, {{0, 0}, {10, 10}, {0, 20}, {10, 10}});
     MeasureResults r2;
     r2.request = MeasureResults::kRows;
-    b->CollectResults(r2, false);
+    b->Results().CollectResults(r2, false);
     EXPECT_EQ(r2.rows.back().kind, 13);
     EXPECT_NE(r2.rows.back().value, QStringLiteral("NA"));
 }
@@ -485,10 +485,10 @@ TEST_F(TwoPointTest, AngleRecordsByVersion) {
 
 TEST_F(TwoPointTest, AngleMoveClampsOnlyInsideTheImage) {
     Angle* a = MakeAngle(layer, false, {{10, 10}, {50, 50}, {90, 10}});
-    a->Move({-30, 0}, 0);
+    a->Editing().Move({-30, 0}, 0);
     EXPECT_EQ(a->p[0].x, 0);
     EXPECT_EQ(a->p[2].x, 80);
     Angle* out = MakeAngle(layer, false, {{-10, 10}, {50, 50}, {90, 10}});
-    out->Move({-30, 0}, 0);
+    out->Editing().Move({-30, 0}, 0);
     EXPECT_EQ(out->p[0].x, -40);
 }

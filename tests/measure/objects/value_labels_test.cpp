@@ -29,7 +29,7 @@ protected:
         s->fillFlag = 0;
         return s;
     }
-    void Layout(Rect* s) { s->LayoutLabels(QFontMetrics(Options().labelFont)); }
+    void Layout(Rect* s) { s->Drawing().LayoutLabels(QFontMetrics(Options().labelFont)); }
     FakeLayer layer;
 };
 
@@ -44,7 +44,7 @@ int CountColour(const QImage& img, const QRect& area, QRgb colour) {
 
 TEST_F(ValueLabelsTest, RectangleWidthSitsAboveTheTopEdgeAndHeightOnTheRightEdge) {
     Rect* r = AddRect(kRectRectangle, {40, 60, 140, 120}, 10);
-    EXPECT_FALSE(r->HasSingleLabel());
+    EXPECT_FALSE(r->Drawing().HasSingleLabel());
     Layout(r);
     const QRect width = r->valueLabelRect[0], height = r->valueLabelRect[1];
     ASSERT_FALSE(width.isEmpty());
@@ -62,13 +62,13 @@ TEST_F(ValueLabelsTest, RectangleWidthSitsAboveTheTopEdgeAndHeightOnTheRightEdge
     EXPECT_EQ(r->valueLabelRect[0].bottom(), 124);
 
     int which = -1;
-    EXPECT_TRUE(r->HitTestLabel(r->valueLabelRect[1].center(), &which));
+    EXPECT_TRUE(r->Editing().HitTestLabel(r->valueLabelRect[1].center(), &which));
     EXPECT_EQ(which, 2);
-    EXPECT_TRUE(r->HitTestLabel(r->valueLabelRect[0].center(), &which));
+    EXPECT_TRUE(r->Editing().HitTestLabel(r->valueLabelRect[0].center(), &which));
     EXPECT_EQ(which, 1);
-    EXPECT_FALSE(r->HitTestLabel({0, 0}, &which));
+    EXPECT_FALSE(r->Editing().HitTestLabel({0, 0}, &which));
 
-    r->MoveLabel({6, -4}, 2);
+    r->Editing().MoveLabel({6, -4}, 2);
     EXPECT_EQ(r->valueLabelOffset[1].x, 6);
     EXPECT_EQ(r->valueLabelOffset[1].y, -4);
     EXPECT_EQ(r->valueLabelOffset[0].x, 0);
@@ -84,7 +84,7 @@ TEST_F(ValueLabelsTest, OtherLabelTypesKeepTheSingleLabel) {
          {Case{kRectRectangle, 10, false}, Case{kRectRectangle, 9, true}, Case{kRectEllipse, 5, false},
           Case{kRectEllipse, 10, true}, Case{kRectLine, 5, true}}) {
         Rect* s = AddRect(c.subtype, {10, 10, 50, 40}, c.labelType);
-        EXPECT_EQ(s->HasSingleLabel(), c.single) << c.subtype << " " << int(c.labelType);
+        EXPECT_EQ(s->Drawing().HasSingleLabel(), c.single) << c.subtype << " " << int(c.labelType);
         Layout(s);
         EXPECT_EQ(s->valueLabelRect[0].isEmpty(), c.single);
     }
@@ -97,7 +97,7 @@ TEST_F(ValueLabelsTest, EllipseDrawsBothAxesAndTheirLengthsInTheLabelColour) {
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        e->Draw(p, false);
+        e->Drawing().Draw(p, false);
     }
     Layout(e);
     const QRgb blue = qRgb(0, 0, 255);

@@ -62,7 +62,7 @@ TEST_F(ShapeRow, TwoHundredSegmentsKeepWholeValuesBelowTheLimit) {
     made->SetPoints(corners);
     Poly* poly = Add(std::move(made));
     poly->complete = true;
-    ASSERT_EQ(poly->GetSegmentCount(), 200);
+    ASSERT_EQ(poly->Values().GetSegmentCount(), 200);
     const ShapeRowTexts row = FormatShapeRow(*poly, 0, columns);
     EXPECT_LT(row.segments.size(), 1024);
     const QStringList values = row.segments.split(QLatin1Char(';'));
@@ -71,7 +71,7 @@ TEST_F(ShapeRow, TwoHundredSegmentsKeepWholeValuesBelowTheLimit) {
     EXPECT_LT(values.size(), 200);
     for (int k = 0; k < values.size(); ++k) {
         double expected = 0;
-        ASSERT_TRUE(poly->GetSegmentLength(k, &expected));
+        ASSERT_TRUE(poly->Values().GetSegmentLength(k, &expected));
         EXPECT_NEAR(values[k].toDouble(), expected, 0.006) << k << " " << values[k].toStdString();
     }
 }

@@ -162,7 +162,7 @@ TEST_F(ViewMeasureToolsTest, ClicksOnTheViewDrawALineIntoANewLayer) {
     EXPECT_EQ(line->bounds.left, 20);
     EXPECT_EQ(line->bounds.right, 80);
     double length = 0;
-    ASSERT_TRUE(line->GetLength(&length));
+    ASSERT_TRUE(line->Values().GetLength(&length));
     EXPECT_NEAR(length, 60.0, 1e-9);
 }
 
@@ -186,7 +186,7 @@ TEST_F(ViewMeasureToolsTest, PolygonFinishesOnARightClickAndCircleOnTheSecondCli
     auto* circle = dynamic_cast<Circle*>(Last());
     ASSERT_NE(circle, nullptr);
     double r = 0;
-    ASSERT_TRUE(circle->GetRadius(&r));
+    ASSERT_TRUE(circle->Values().GetRadius(&r));
     EXPECT_NEAR(r, 20.0, 1e-9);
 }
 

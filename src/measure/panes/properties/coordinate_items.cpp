@@ -55,7 +55,7 @@ bool ApplyCoordinate(Shape& shape, std::vector<CoordinateItem>& items, int index
         if (field == value)
             return false;
         field = value;
-        shape.SetCoordinate(index, item.point);
+        shape.Editing().SetCoordinate(index, item.point);
         return true;
     }
     if (vertex < 0 || vertex >= int(item.points.size()))

@@ -7,7 +7,8 @@
 #include <algorithm>
 
 int SegmentValueCount(const Shape& shape, SegmentValueKind kind) {
-    return kind == SegmentValueKind::Lengths ? shape.GetSegmentCount() : shape.GetVertexAngleCount();
+    return kind == SegmentValueKind::Lengths ? shape.Values().GetSegmentCount()
+                                             : shape.Values().GetVertexAngleCount();
 }
 
 std::vector<std::optional<double>> SegmentValues(const Shape& shape, SegmentValueKind kind, int limit) {
@@ -17,7 +18,8 @@ std::vector<std::optional<double>> SegmentValues(const Shape& shape, SegmentValu
     values.reserve(std::size_t(std::max(count, 0)));
     for (int k = 0; k < count; ++k) {
         double v = 0;
-        if (kind == SegmentValueKind::Lengths ? shape.GetSegmentLength(k, &v) : shape.GetVertexAngle(k, &v))
+        if (kind == SegmentValueKind::Lengths ? shape.Values().GetSegmentLength(k, &v)
+                                              : shape.Values().GetVertexAngle(k, &v))
             values.emplace_back(kind == SegmentValueKind::Lengths ? v : v * angleFactor);
         else
             values.emplace_back();

@@ -98,14 +98,14 @@ using SegmentLists = PropertiesFixture;
 
 TEST_F(SegmentLists, TenValuesEllipsisAndActionsFromOptionEleven) {
     Poly* big = AddPolygon(25);
-    ASSERT_EQ(big->GetSegmentCount(), 25);
+    ASSERT_EQ(big->Values().GetSegmentCount(), 25);
     const QStringList options = SegmentListOptions(*big, SegmentValueKind::Lengths);
     ASSERT_EQ(options.size(), 14);
     EXPECT_EQ(options[10], QStringLiteral("..."));
     EXPECT_EQ(FirstSegmentActionIndex(*big, SegmentValueKind::Lengths), 11);
     EXPECT_EQ(options[11], lngx_string("ids_expseglen0"));
     double first = 0;
-    ASSERT_TRUE(big->GetSegmentLength(0, &first));
+    ASSERT_TRUE(big->Values().GetSegmentLength(0, &first));
     EXPECT_EQ(options[0], FormatSingle(first));
 
     Poly* small = AddPolygon(7, {100, 100}, 40);

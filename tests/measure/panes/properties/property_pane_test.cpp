@@ -278,7 +278,7 @@ TEST_F(PropertyPaneTest, MovingTheObjectUpdatesValuesInPlace) {
     SelectWithGroup(set, At(0), false);
     QStandardItem* x = list().ValueAt(CPropertyList::Coordinates, 0);
     const int before = x->data(GridRole::Value).toInt();
-    At(0)->Move({7, 0}, kMoveFlagEndDrag);
+    At(0)->Editing().Move({7, 0}, kMoveFlagEndDrag);
     EXPECT_EQ(list().ValueAt(CPropertyList::Coordinates, 0), x) << "same layout, written in place";
     EXPECT_EQ(x->data(GridRole::Value).toInt(), before + 7);
 }

@@ -168,7 +168,7 @@ void CPropertyList::ShowShape(::Shape* shape) {
     shape_ = shape;
     MeasureResults results;
     results.request = MeasureResults::kItems | MeasureResults::kPointRefs | MeasureResults::kRows;
-    shape->CollectResults(results, false);
+    shape->Results().CollectResults(results, false);
     items_ = std::move(results.items);
     coordinates_ = CoordinateItemsOf(*shape, results);
     rows_ = std::move(results.rows);
@@ -201,7 +201,7 @@ void CPropertyList::ShowPair(::Shape* first, ::Shape* second) {
     second_ = second;
     MeasureResults results;
     results.request = MeasureResults::kRows;
-    if (MeasureObjectPair(results, *first, *second)) {
+    if (MeasureObjectPair(results, first->Values(), second->Values())) {
         rows_ = std::move(results.rows);
         BuildResultItems();
     }
@@ -216,7 +216,7 @@ void CPropertyList::UpdateShapeValues(bool useCache) {
     if (shown_ == Shown::Object) {
         MeasureResults results;
         results.request = MeasureResults::kPointRefs | MeasureResults::kRows;
-        shape_->CollectResults(results, useCache);
+        shape_->Results().CollectResults(results, useCache);
         std::vector<CoordinateItem> coordinates = CoordinateItemsOf(*shape_, results);
         bool rebuilt = false;
         if (SameCoordinateLayout(coordinates_, coordinates)) {
@@ -247,7 +247,7 @@ void CPropertyList::UpdateShapeValues(bool useCache) {
     if (shown_ == Shown::Composite)
         CollectGroupResults(results, *group_, useCache, Runner());
     else
-        MeasureObjectPair(results, *shape_, *second_);
+        MeasureObjectPair(results, shape_->Values(), second_->Values());
     ApplyResults(results);
 }
 
@@ -269,7 +269,7 @@ void CPropertyList::RefreshCalculation() {
     if (shown_ == Shown::Object && shape_->GetObjectKind() == ObjectKind::ScaleBar) {
         MeasureResults results;
         results.request = MeasureResults::kItems;
-        shape_->CollectResults(results, false);
+        shape_->Results().CollectResults(results, false);
         const int same = CompareAppearance(items_, results.items);
         if (same == 1)
             return;
@@ -287,7 +287,7 @@ void CPropertyList::RefreshCalculation() {
     if (shown_ == Shown::Object) {
         MeasureResults results;
         results.request = MeasureResults::kRows;
-        shape_->CollectResults(results, false);
+        shape_->Results().CollectResults(results, false);
         ApplyResults(results);
         return;
     }
@@ -296,7 +296,7 @@ void CPropertyList::RefreshCalculation() {
     if (shown_ == Shown::Composite)
         CollectGroupResults(results, *group_, false, Runner());
     else
-        MeasureObjectPair(results, *shape_, *second_);
+        MeasureObjectPair(results, shape_->Values(), second_->Values());
     ApplyResults(results);
 }
 
@@ -306,7 +306,7 @@ void CPropertyList::RefreshAppearance() {
     MeasureResults results;
     results.request = MeasureResults::kItems;
     if (shown_ == Shown::Object) {
-        shape_->CollectResults(results, false);
+        shape_->Results().CollectResults(results, false);
         if (CompareAppearance(items_, results.items) != 0)
             return;
     } else if (shown_ == Shown::Composite && !group_->members.empty()) {
@@ -562,7 +562,7 @@ bool CPropertyList::ApplyAppearanceEdit(int index, QStandardItem* value) {
         const QFont font = value->data(GridRole::Value).value<QFont>();
         if (font != item.font) {
             item.font = font;
-            shape_->ApplyProperty(item);
+            shape_->Results().ApplyProperty(item);
         }
         return false;
     }
@@ -593,7 +593,7 @@ bool CPropertyList::ApplyAppearanceEdit(int index, QStandardItem* value) {
     default:
         return false;
     }
-    shape_->ApplyProperty(item);
+    shape_->Results().ApplyProperty(item);
     return result;
 }
 
