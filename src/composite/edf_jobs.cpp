@@ -4,6 +4,7 @@
 
 #include "composite/edf_service.h"
 
+#include "composite/edf_alignment_memory.h"
 #include "composite/edf_engine.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_options.h"
@@ -83,6 +84,7 @@ bool StepsRunner::Run() {
         EdfReportNotAligned(report_, v);
         return false;
     }
+    EdfReturnAlignmentMemory();
     if (!FuseAndCompose(base))
         return false;
     return !Cancelled();

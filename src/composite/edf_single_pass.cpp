@@ -1,5 +1,6 @@
 #include "composite/edf_single_pass.h"
 
+#include "composite/edf_alignment_memory.h"
 #include "composite/edf_detail_activity.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_stack_registration.h"
@@ -266,13 +267,16 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     // One frame is no stack: nothing to fold it with.
     if (count_ < 2)
         return Fail(EDF_ERR_FAILED);
+    // The frames are registered before the sums and the filter take their memory, which the
+    // registration's working pictures would otherwise come on top of.
+    if (!Register())
+        return Fail(EDF_ERR_CANCELLED);
+    EdfReturnAlignmentMemory();
     if (!Allocate() || filter_.Setup(width_, height_) != 0)
         return Fail(EDF_ERR_MEMORY);
     Progress(100);
     if (const int rc = filter_.BuildMask(); rc < 0)
         return Fail(rc);
-    if (!Register())
-        return Fail(EDF_ERR_CANCELLED);
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
