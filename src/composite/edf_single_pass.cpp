@@ -26,7 +26,6 @@ inline int Highlight(int v) {
 struct ColourSums {
     HugePageVector<std::int32_t> weights;
     HugePageVector<float> red, green, blue;
-    HugePageVector<float> redAverage;
 };
 
 // Adds a frame's colours weighted by its (smoothed) activity; false when cancelled.
@@ -54,7 +53,7 @@ bool AverageColours(int width, int height, ColourSums& sums) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(y) * width + x;
             const float w = float(sums.weights[i] != 0 ? sums.weights[i] : 1);
-            sums.redAverage[i] = sums.red[i] / w;
+            sums.red[i] /= w;
             sums.green[i] /= w;
             sums.blue[i] /= w;
         }
@@ -93,6 +92,8 @@ private:
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
     void WidenRange(const std::uint8_t* frame);
+    // Lets go of what only the folding reads, before the final sharpening takes its memory.
+    void ReleaseFoldingBuffers();
     bool Finish(std::uint8_t* output);
 
     const std::uint8_t* const* frames_;
@@ -129,7 +130,6 @@ bool SinglePassStack::Allocate() {
         sums_.red.assign(pixels, 0.0f);
         sums_.green.assign(pixels, 0.0f);
         sums_.blue.assign(pixels, 0.0f);
-        sums_.redAverage.assign(pixels, 0.0f);
         working_.assign(stride_ * height_, 0);
         aligned_.assign(stride_ * height_, 0);
         darkest_.assign(stride_ * height_, 255);
@@ -244,11 +244,30 @@ void SinglePassStack::WidenRange(const std::uint8_t* frame) {
     }
 }
 
+template <typename T> void FreeVector(T& v) {
+    T().swap(v);
+}
+
+void SinglePassStack::ReleaseFoldingBuffers() {
+    FreeVector(working_);
+    FreeVector(aligned_);
+    FreeVector(activity_);
+    inside_.release();
+    previousInside_.release();
+    previousGrey_.release();
+    EdfReturnAlignmentMemory();
+}
+
 // The averages, sharpened and held within the frames' values around each pixel, into `output`.
 bool SinglePassStack::Finish(std::uint8_t* output) {
     int rc = AverageColours(width_, height_, sums_) ? 0 : EDF_ERR_CANCELLED;
     if (rc == 0)
-        rc = filter_.LoadPlanes(sums_.redAverage.data(), sums_.green.data(), sums_.blue.data());
+        rc = filter_.LoadPlanes(sums_.red.data(), sums_.green.data(), sums_.blue.data());
+    // The filter holds the averages now.
+    FreeVector(sums_.weights);
+    FreeVector(sums_.red);
+    FreeVector(sums_.green);
+    FreeVector(sums_.blue);
     if (rc == 0)
         rc = filter_.ApplyMask();
     if (rc == 0)
@@ -286,6 +305,7 @@ bool SinglePassStack::Run(std::uint8_t* output) {
         if (!FoldFrame(j, frame))
             return false;
     }
+    ReleaseFoldingBuffers();
     return Finish(output);
 }
 
