@@ -2,8 +2,6 @@
 
 #include "image/packed_dib.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <utility>
 
@@ -29,46 +27,6 @@ void EdfPlanePool::AlignedFree::operator()(std::uint8_t* p) const {
     std::free(p);
 }
 
-bool EdfPlanePool::Arena::Reserve(std::size_t bufferBytes, int bufferCount) {
-    Unmap();
-#ifdef MADV_HUGEPAGE
-    bufferBytes_ = (bufferBytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
-    const std::size_t used = bufferBytes_ * std::size_t(bufferCount);
-    mappedBytes_ = used + kHugePage; // room to start on a huge-page boundary
-    // Reserved without committing: only the pages touched count against memory.
-    void* p = ::mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED)
-        return false;
-    mapping_ = static_cast<std::uint8_t*>(p);
-    const auto start = reinterpret_cast<std::uintptr_t>(mapping_);
-    base_ = reinterpret_cast<std::uint8_t*>((start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1));
-    ::madvise(base_, (used + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
-    return true;
-#else
-    (void)bufferBytes;
-    (void)bufferCount;
-    return false;
-#endif
-}
-
-void EdfPlanePool::Arena::Unmap() {
-    if (mapping_ != nullptr)
-        ::munmap(mapping_, mappedBytes_);
-    mapping_ = nullptr;
-    base_ = nullptr;
-    mappedBytes_ = 0;
-}
-
-void EdfPlanePool::Arena::GiveBack(int index) const {
-    constexpr std::size_t kPage = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(Buffer(index));
-    const std::uintptr_t first = (start + kPage - 1) & ~std::uintptr_t(kPage - 1);
-    const std::uintptr_t end = (start + bufferBytes_) & ~std::uintptr_t(kPage - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-}
-
 void EdfPlanePool::Reset(int bufferCount, std::size_t cellsPerPlane) {
     FreeAll();
     cellsPerPlane_ = cellsPerPlane;
@@ -76,9 +34,11 @@ void EdfPlanePool::Reset(int bufferCount, std::size_t cellsPerPlane) {
     buffers_.resize(std::size_t(bufferCount));
     for (PlaneSlot& s : slots_)
         s = PlaneSlot{};
-    const std::size_t bufferBytes = cellsPerPlane * 4 + kBlockLead;
+    const std::size_t bufferBytes =
+        (cellsPerPlane * 4 + kBlockLead + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    arenaBufferBytes_ = bufferBytes;
     if (bufferBytes < 4 * kHugePage)
-        arena_.Reserve(bufferBytes, bufferCount);
+        arena_.Reserve(bufferBytes * std::size_t(bufferCount));
 }
 
 int EdfPlanePool::AllocateUnusedBuffer() {
@@ -87,7 +47,7 @@ int EdfPlanePool::AllocateUnusedBuffer() {
         if (!b.unallocated)
             continue;
         if (arena_.reserved()) {
-            b.cells = reinterpret_cast<std::uint32_t*>(arena_.Buffer(int(i)) + kBlockLead);
+            b.cells = reinterpret_cast<std::uint32_t*>(arena_.base() + i * arenaBufferBytes_ + kBlockLead);
         } else {
             b.block.reset(AllocateAlignedBlock(cellsPerPlane_ * 4 + kBlockLead));
             if (!b.block)
@@ -206,7 +166,7 @@ void EdfPlanePool::FreeUnboundBuffers() {
         PlaneBuffer& b = buffers_[i];
         if (!b.unallocated && b.id < 0) {
             if (arena_.reserved() && !b.block)
-                arena_.GiveBack(int(i));
+                arena_.GiveBack(arena_.base() + i * arenaBufferBytes_, arenaBufferBytes_);
             b.block.reset();
             b.cells = nullptr;
             b.unallocated = true;

@@ -4,8 +4,10 @@
 // plane left first, else a buffer not yet allocated. When every buffer is bound, the unheld plane of
 // the largest age goes: first among planes not marked kept, then among kept ones. Work planes age upwards
 // from 0 with every acquisition, frame planes downwards from the top; loaded frames are kept.
-// Planes of a few megabytes lie side by side in one reserved arena advised for huge pages (see
-// EdfPlaneArena below); larger ones are blocks of their own.
+// Planes of a few megabytes lie side by side in one range advised for huge pages
+// (edf_huge_page_range.h); larger ones are blocks of their own.
+
+#include "composite/edf_huge_page_range.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,31 +73,6 @@ private:
     struct AlignedFree {
         void operator()(std::uint8_t* p) const;
     };
-    // Address space for every buffer at once, given pages only where touched. A plane of 640 x 480
-    // is 1.4 MB, which one block of its own gets one page fault per 4 KiB for (on a virtual
-    // machine some 10 us each: a twentieth of a two-frame job); side by side in a range advised
-    // for huge pages, the planes a job touches take one fault per 2 MiB, and memory only in
-    // whole huge pages that the next plane goes on filling.
-    class Arena {
-    public:
-        Arena() = default;
-        Arena(const Arena&) = delete;
-        Arena& operator=(const Arena&) = delete;
-        ~Arena() { Unmap(); }
-        // False when the range could not be reserved (the buffers are then blocks of their own).
-        bool Reserve(std::size_t bufferBytes, int bufferCount);
-        void Unmap();
-        bool reserved() const { return base_ != nullptr; }
-        std::uint8_t* Buffer(int index) const { return base_ + std::size_t(index) * bufferBytes_; }
-        // Gives a buffer's pages back to the system; they read as zeros when touched again.
-        void GiveBack(int index) const;
-
-    private:
-        std::uint8_t* mapping_ = nullptr;
-        std::size_t mappedBytes_ = 0;
-        std::uint8_t* base_ = nullptr;
-        std::size_t bufferBytes_ = 0;
-    };
     struct PlaneSlot {
         std::uint32_t* buffer = nullptr;
         int index = -1;
@@ -120,7 +97,9 @@ private:
     bool memoryFailed_ = false;
     PlaneSlot slots_[kPlaneCount];
     std::vector<PlaneBuffer> buffers_;
-    Arena arena_;
+    // Every buffer's place when planes are small (edf_huge_page_range.h); empty for large ones.
+    EdfHugePageRange arena_;
+    std::size_t arenaBufferBytes_ = 0;
 };
 
 // A 64-byte aligned block of at least `bytes` bytes (the FFT wants aligned arrays); free with std::free.
