@@ -136,8 +136,12 @@ EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& m
     EdfCorrelationFit best;
     if (reference.empty() || reference.size() != moving.size() || starts.empty())
         return best;
-    const std::vector<Level> levels = LevelsOf(reference, moving);
+    std::vector<Level> levels = LevelsOf(reference, moving);
     const std::size_t coarsest = levels.size() - 1;
+    const std::size_t finest = FinestFitLevel(levels);
+    // Levels finer than the finest fitted only carried the smoothing down: their pictures go.
+    for (std::size_t i = 0; i < finest; ++i)
+        levels[i] = Level{};
     // Every start on the coarsest level; the one that correlates best goes on to the finer ones.
     double bestCoarse = -2.0;
     cv::Matx23d map;
@@ -156,7 +160,6 @@ EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& m
     }
     if (bestCoarse < -1.0)
         return best;
-    const std::size_t finest = FinestFitLevel(levels);
     for (std::size_t i = coarsest; i-- > finest;) {
         map = OnDoubleLevel(map);
         cv::Matx23d refined = map;

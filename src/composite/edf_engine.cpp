@@ -60,7 +60,7 @@ bool EdfEngine::CheckFrameLimit(int count) {
 }
 
 // Sizes the planes for the frame count set before; the result plane (and for depth-map stacking the
-// depth plane, which only it reads) starts empty.
+// depth plane, which only it reads) starts empty unless the run composes by FuseAndCompose.
 bool EdfEngine::SizePlanes(int width, int height) {
     frame_ = MakeFrameGeometry(width, height);
     if (!frame_.valid())
@@ -75,6 +75,8 @@ bool EdfEngine::SizePlanes(int width, int height) {
             return false;
     }
     planes_.Reset(std::min(counts_.frames + kWorkPlaneBuffers, int(kPlaneCount)), cellsPerPlane);
+    if (!presetResult_)
+        return true;
     if (depthStack_) {
         const EdfPlaneLease depth(planes_, kPlaneDepth);
         if (!depth)

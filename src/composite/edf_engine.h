@@ -71,6 +71,10 @@ public:
     // or depth-map stacking; edf_channel_fusion.h): one channel's fusion planes are held at a time.
     // A plane that could not be had shows in memoryFailed(). Only the composite is kept afterwards.
     void FuseAndCompose(const EdfOptions& options, const EdfFusionProgress& progress);
+    // For runs that compose by FuseAndCompose alone, which fills the result (and depth) plane anew:
+    // loading then leaves both unbound, so that their memory does not lie under the alignment.
+    // Called before loading.
+    void LeaveResultToCompose() { presetResult_ = false; }
     // Step by step, all three channels of a frame at once:
     void PreparePyramids();
     void SelectFrameMaximum(int frame);
@@ -124,6 +128,7 @@ private:
     std::vector<bool> matched_; // per frame, from the last alignment
 
     bool fusionCleared_ = false;
+    bool presetResult_ = true;
     int forcedWorkers_ = -1;
     EdfPlanePool planes_;
     EdfBandFilter bandFilter_;

@@ -4,6 +4,7 @@
 
 #include "composite/edf_service.h"
 
+#include "composite/edf_alignment_memory.h"
 #include "composite/edf_engine.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_options.h"
@@ -83,6 +84,7 @@ bool StepsRunner::Run() {
         EdfReportNotAligned(report_, v);
         return false;
     }
+    EdfReturnAlignmentMemory();
     if (!FuseAndCompose(base))
         return false;
     return !Cancelled();
@@ -184,6 +186,7 @@ void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int wi
         return;
     }
     auto engine = std::make_unique<EdfEngine>(options.method == DepthStack, &EdfRunFlag, callback, user);
+    engine->LeaveResultToCompose();
     if (!engine->LoadFrameBuffers(frames, EngineFrameCount(count), width, height))
         return;
     if (!StepsRunner(*engine, options, report).Run())
@@ -209,6 +212,7 @@ void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t m
         return;
     }
     auto engine = std::make_unique<EdfEngine>(options.method == DepthStack, &EdfRunFlag, callback, user);
+    engine->LeaveResultToCompose();
     if (!engine->LoadFrameFiles(paths, EngineFrameCount(count)))
         return;
     if (!StepsRunner(*engine, options, report).Run())

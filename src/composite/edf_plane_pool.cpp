@@ -34,6 +34,11 @@ void EdfPlanePool::Reset(int bufferCount, std::size_t cellsPerPlane) {
     buffers_.resize(std::size_t(bufferCount));
     for (PlaneSlot& s : slots_)
         s = PlaneSlot{};
+    const std::size_t bufferBytes =
+        (cellsPerPlane * 4 + kBlockLead + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    arenaBufferBytes_ = bufferBytes;
+    if (bufferBytes < 4 * kHugePage)
+        arena_.Reserve(bufferBytes * std::size_t(bufferCount));
 }
 
 int EdfPlanePool::AllocateUnusedBuffer() {
@@ -41,10 +46,14 @@ int EdfPlanePool::AllocateUnusedBuffer() {
         PlaneBuffer& b = buffers_[i];
         if (!b.unallocated)
             continue;
-        b.block.reset(AllocateAlignedBlock(cellsPerPlane_ * 4 + kBlockLead));
-        if (!b.block)
-            return -1;
-        b.cells = reinterpret_cast<std::uint32_t*>(b.block.get() + kBlockLead);
+        if (arena_.reserved()) {
+            b.cells = reinterpret_cast<std::uint32_t*>(arena_.base() + i * arenaBufferBytes_ + kBlockLead);
+        } else {
+            b.block.reset(AllocateAlignedBlock(cellsPerPlane_ * 4 + kBlockLead));
+            if (!b.block)
+                return -1;
+            b.cells = reinterpret_cast<std::uint32_t*>(b.block.get() + kBlockLead);
+        }
         b.unallocated = false;
         b.id = -1;
         return int(i);
@@ -153,12 +162,16 @@ void EdfPlanePool::Discard(int id) {
 }
 
 void EdfPlanePool::FreeUnboundBuffers() {
-    for (PlaneBuffer& b : buffers_)
+    for (std::size_t i = 0; i < buffers_.size(); ++i) {
+        PlaneBuffer& b = buffers_[i];
         if (!b.unallocated && b.id < 0) {
+            if (arena_.reserved() && !b.block)
+                arena_.GiveBack(arena_.base() + i * arenaBufferBytes_, arenaBufferBytes_);
             b.block.reset();
             b.cells = nullptr;
             b.unallocated = true;
         }
+    }
 }
 
 void EdfPlanePool::FreeAll() {
@@ -170,6 +183,7 @@ void EdfPlanePool::FreeAll() {
     }
     for (PlaneSlot& s : slots_)
         s = PlaneSlot{};
+    arena_.Unmap();
 }
 
 EdfPlanePins::EdfPlanePins(EdfPlanePool& pool, std::vector<int> ids) : pool_(pool), ids_(std::move(ids)) {

@@ -4,6 +4,10 @@
 // plane left first, else a buffer not yet allocated. When every buffer is bound, the unheld plane of
 // the largest age goes: first among planes not marked kept, then among kept ones. Work planes age upwards
 // from 0 with every acquisition, frame planes downwards from the top; loaded frames are kept.
+// Planes of a few megabytes lie side by side in one range advised for huge pages
+// (edf_huge_page_range.h); larger ones are blocks of their own.
+
+#include "composite/edf_huge_page_range.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -93,6 +97,9 @@ private:
     bool memoryFailed_ = false;
     PlaneSlot slots_[kPlaneCount];
     std::vector<PlaneBuffer> buffers_;
+    // Every buffer's place when planes are small (edf_huge_page_range.h); empty for large ones.
+    EdfHugePageRange arena_;
+    std::size_t arenaBufferBytes_ = 0;
 };
 
 // A 64-byte aligned block of at least `bytes` bytes (the FFT wants aligned arrays); free with std::free.

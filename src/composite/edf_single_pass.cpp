@@ -1,10 +1,11 @@
 #include "composite/edf_single_pass.h"
 
+#include "composite/edf_alignment_memory.h"
 #include "composite/edf_detail_activity.h"
+#include "composite/edf_huge_page_range.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_stack_registration.h"
 
-#include "image/huge_page_vector.h"
 #include "image/packed_dib.h"
 
 #include <opencv2/imgproc.hpp>
@@ -21,11 +22,21 @@ inline int Highlight(int v) {
     return v < 192 ? v : v - (v - 184) / 8;
 }
 
+// A work array in the stack's range of huge pages (zeros until written).
+template <typename T> struct WorkArray {
+    std::size_t count = 0;
+    std::size_t offset = 0; // in the range
+    T* cells = nullptr;
+
+    T& operator[](std::size_t i) const { return cells[i]; }
+    T* data() const { return cells; }
+    std::size_t bytes() const { return count * sizeof(T); }
+};
+
 // The detail-weighted colour sums; after AverageColours the averages.
 struct ColourSums {
-    HugePageVector<std::int32_t> weights;
-    HugePageVector<float> red, green, blue;
-    HugePageVector<float> redAverage;
+    WorkArray<std::int32_t> weights;
+    WorkArray<float> red, green, blue;
 };
 
 // Adds a frame's colours weighted by its (smoothed) activity; false when cancelled.
@@ -53,7 +64,7 @@ bool AverageColours(int width, int height, ColourSums& sums) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(y) * width + x;
             const float w = float(sums.weights[i] != 0 ? sums.weights[i] : 1);
-            sums.redAverage[i] = sums.red[i] / w;
+            sums.red[i] /= w;
             sums.green[i] /= w;
             sums.blue[i] /= w;
         }
@@ -92,6 +103,8 @@ private:
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
     void WidenRange(const std::uint8_t* frame);
+    // Lets go of what only the folding reads, before the final sharpening takes its memory.
+    void ReleaseFoldingBuffers();
     bool Finish(std::uint8_t* output);
 
     const std::uint8_t* const* frames_;
@@ -105,13 +118,16 @@ private:
     EdfStackRegistration registration_;
     EdfSpectralFilter filter_;
     std::vector<std::int32_t> rows_[3];
-    HugePageVector<std::int32_t> activity_;
+    // The work arrays below lie side by side in this range: a frame's arrays of its own blocks
+    // took one page fault per 4 KiB when first written.
+    EdfHugePageRange range_;
+    WorkArray<std::int32_t> activity_;
     ColourSums sums_;
-    HugePageVector<std::uint8_t> working_;
-    HugePageVector<std::uint8_t> aligned_;
+    WorkArray<std::uint8_t> working_;
+    WorkArray<std::uint8_t> aligned_;
     // Per pixel and channel, the darkest and the brightest value of the frames taken in.
-    HugePageVector<std::uint8_t> darkest_;
-    HugePageVector<std::uint8_t> brightest_;
+    WorkArray<std::uint8_t> darkest_;
+    WorkArray<std::uint8_t> brightest_;
     cv::Mat inside_;
     cv::Mat previousInside_;
     cv::Mat previousGrey_; // the last frame taken into the stack, as aligned
@@ -119,23 +135,40 @@ private:
 
 bool SinglePassStack::Allocate() {
     const std::size_t pixels = std::size_t(width_) * height_;
+    const std::size_t bytes = stride_ * height_;
     try {
         for (auto& r : rows_)
             r.assign(std::size_t(width_), 0);
-        // One zero row more: the edge smoothing reads it.
-        activity_.assign(std::size_t(height_ + 2) * width_, 0);
-        sums_.weights.assign(pixels, 0);
-        sums_.red.assign(pixels, 0.0f);
-        sums_.green.assign(pixels, 0.0f);
-        sums_.blue.assign(pixels, 0.0f);
-        sums_.redAverage.assign(pixels, 0.0f);
-        working_.assign(stride_ * height_, 0);
-        aligned_.assign(stride_ * height_, 0);
-        darkest_.assign(stride_ * height_, 255);
-        brightest_.assign(stride_ * height_, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // One zero row more: the edge smoothing reads it.
+    activity_.count = std::size_t(height_ + 2) * width_;
+    sums_.weights.count = sums_.red.count = sums_.green.count = sums_.blue.count = pixels;
+    working_.count = aligned_.count = darkest_.count = brightest_.count = bytes;
+    const auto forEachArray = [this](const auto& visit) {
+        visit(activity_);
+        visit(sums_.weights);
+        visit(sums_.red);
+        visit(sums_.green);
+        visit(sums_.blue);
+        visit(working_);
+        visit(aligned_);
+        visit(darkest_);
+        visit(brightest_);
+    };
+    std::size_t end = 0;
+    forEachArray([&end](auto& array) {
+        array.offset = end;
+        end += (array.bytes() + 63) / 64 * 64;
+    });
+    if (!range_.Reserve(end))
+        return false;
+    forEachArray([this](auto& array) {
+        array.cells = reinterpret_cast<decltype(array.cells)>(range_.base() + array.offset);
+    });
+    // The others start at zero, as the range reads.
+    std::fill(darkest_.data(), darkest_.data() + darkest_.count, std::uint8_t(255));
     return true;
 }
 
@@ -243,11 +276,31 @@ void SinglePassStack::WidenRange(const std::uint8_t* frame) {
     }
 }
 
+template <typename T> void GiveBack(const EdfHugePageRange& range, WorkArray<T>& array) {
+    range.GiveBack(array.cells, array.bytes());
+    array = WorkArray<T>{};
+}
+
+void SinglePassStack::ReleaseFoldingBuffers() {
+    GiveBack(range_, working_);
+    GiveBack(range_, aligned_);
+    GiveBack(range_, activity_);
+    inside_.release();
+    previousInside_.release();
+    previousGrey_.release();
+    EdfReturnAlignmentMemory();
+}
+
 // The averages, sharpened and held within the frames' values around each pixel, into `output`.
 bool SinglePassStack::Finish(std::uint8_t* output) {
     int rc = AverageColours(width_, height_, sums_) ? 0 : EDF_ERR_CANCELLED;
     if (rc == 0)
-        rc = filter_.LoadPlanes(sums_.redAverage.data(), sums_.green.data(), sums_.blue.data());
+        rc = filter_.LoadPlanes(sums_.red.data(), sums_.green.data(), sums_.blue.data());
+    // The filter holds the averages now.
+    GiveBack(range_, sums_.weights);
+    GiveBack(range_, sums_.red);
+    GiveBack(range_, sums_.green);
+    GiveBack(range_, sums_.blue);
     if (rc == 0)
         rc = filter_.ApplyMask();
     if (rc == 0)
@@ -266,13 +319,16 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     // One frame is no stack: nothing to fold it with.
     if (count_ < 2)
         return Fail(EDF_ERR_FAILED);
+    // The frames are registered before the sums and the filter take their memory, which the
+    // registration's working pictures would otherwise come on top of.
+    if (!Register())
+        return Fail(EDF_ERR_CANCELLED);
+    EdfReturnAlignmentMemory();
     if (!Allocate() || filter_.Setup(width_, height_) != 0)
         return Fail(EDF_ERR_MEMORY);
     Progress(100);
     if (const int rc = filter_.BuildMask(); rc < 0)
         return Fail(rc);
-    if (!Register())
-        return Fail(EDF_ERR_CANCELLED);
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
@@ -282,6 +338,7 @@ bool SinglePassStack::Run(std::uint8_t* output) {
         if (!FoldFrame(j, frame))
             return false;
     }
+    ReleaseFoldingBuffers();
     return Finish(output);
 }
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 using namespace edftest;
@@ -80,5 +83,35 @@ TEST(EdfPlanePool, DiscardedPlanesBufferServesTheNextPlane) {
     pool.ReleaseKept(kPlaneScratch0 + 1);
     EXPECT_TRUE(pool.hasBuffer(0));
     EXPECT_TRUE(pool.hasBuffer(2));
+    EXPECT_FALSE(pool.memoryFailed());
+}
+
+// Planes of a frame's size lie side by side in one range: giving one buffer's pages back must leave
+// its neighbours' cells (which share its first and last pages) as they were.
+TEST(EdfPlanePool, PlanesKeepTheirCellsWhenNeighboursAreGivenBack) {
+    EdfPlanePool pool;
+    const std::size_t cells = std::size_t(676 + 16) * (516 + 16) + 7; // not a whole number of pages
+    pool.Reset(4, cells);
+    std::uint32_t* planes[4] = {};
+    for (int id = 0; id < 4; ++id) {
+        planes[id] = pool.Acquire(id);
+        ASSERT_NE(planes[id], nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(planes[id]) % 64, 0u);
+        std::fill(planes[id], planes[id] + cells, std::uint32_t(0x01010101u * (id + 1)));
+        pool.ReleaseKept(id);
+    }
+    for (int id = 1; id < 4; ++id)
+        EXPECT_GE(planes[id] - planes[id - 1], std::ptrdiff_t(cells)) << id;
+    pool.Discard(1);
+    pool.Discard(2);
+    pool.FreeUnboundBuffers();
+    std::uint32_t* next = pool.Acquire(kPlaneScratch0);
+    ASSERT_NE(next, nullptr);
+    std::fill(next, next + cells, 0xEEEEEEEEu);
+    pool.ReleaseKept(kPlaneScratch0);
+    for (int id : {0, 3}) {
+        const std::uint32_t want = 0x01010101u * std::uint32_t(id + 1);
+        EXPECT_EQ(std::count(planes[id], planes[id] + cells, want), std::ptrdiff_t(cells)) << id;
+    }
     EXPECT_FALSE(pool.memoryFailed());
 }
