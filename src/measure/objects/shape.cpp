@@ -3,9 +3,7 @@
 
 #include "measure/objects/shape.h"
 
-Shape::Shape(int storedKind)
-    : values_(std::make_unique<ShapeValues>(*this)), editing_(std::make_unique<ShapeEditing>(*this)),
-      drawing_(std::make_unique<ShapeDrawing>(*this)), results_(std::make_unique<ShapeResults>(*this)) {
+Shape::Shape(int storedKind) {
     self_ = this;
     storedKind_ = storedKind;
 }

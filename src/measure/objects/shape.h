@@ -11,7 +11,7 @@
 //   ShapeResults    result rows and property items (shape_results.h)
 // Each role is a class of its own holding one concern's virtual operations with their defaults,
 // written once; it reaches the geometry and the other roles through its figure (figure()). Shape
-// makes the default roles; a figure kind hands over its own role subclass (FigureRole, in
+// holds the default roles; a figure kind hands over its own role subclass (FigureRole, in
 // <kind>_shape_roles.h) only where it differs. A caller takes the role it needs: Values(),
 // Editing(), Drawing(), Results(), or a parameter of that type.
 // Geometry is in image pixels; drawing goes through QPainter in view coordinates.
@@ -39,14 +39,14 @@ public:
     ~Shape() override;
 
     // ---- the roles, for callers that need one concern only ----
-    const ShapeValues& Values() const { return *values_; }
-    ShapeValues& Values() { return *values_; }
-    const ShapeEditing& Editing() const { return *editing_; }
-    ShapeEditing& Editing() { return *editing_; }
-    const ShapeDrawing& Drawing() const { return *drawing_; }
-    ShapeDrawing& Drawing() { return *drawing_; }
-    const ShapeResults& Results() const { return *results_; }
-    ShapeResults& Results() { return *results_; }
+    const ShapeValues& Values() const { return values_ ? *values_ : defaultValues_; }
+    ShapeValues& Values() { return values_ ? *values_ : defaultValues_; }
+    const ShapeEditing& Editing() const { return editing_ ? *editing_ : defaultEditing_; }
+    ShapeEditing& Editing() { return editing_ ? *editing_ : defaultEditing_; }
+    const ShapeDrawing& Drawing() const { return drawing_ ? *drawing_ : defaultDrawing_; }
+    ShapeDrawing& Drawing() { return drawing_ ? *drawing_ : defaultDrawing_; }
+    const ShapeResults& Results() const { return results_ ? *results_ : defaultResults_; }
+    ShapeResults& Results() { return results_ ? *results_ : defaultResults_; }
 
     virtual int GetDrawType() const = 0;
     // A new object of the same class with the same state (CopyFrom plus the class's own fields).
@@ -74,7 +74,13 @@ protected:
     void SetRole(std::unique_ptr<ShapeResults> results) { results_ = std::move(results); }
 
 private:
-    // Each role holds only the figure; a copy of the figure makes its own (CloneShape).
+    // Each role holds only the figure; a copy of the figure makes its own (CloneShape). The
+    // defaults live in the figure, so that making one allocates only the roles of its own kind.
+    ShapeValues defaultValues_{*this};
+    ShapeEditing defaultEditing_{*this};
+    ShapeDrawing defaultDrawing_{*this};
+    ShapeResults defaultResults_{*this};
+    // A kind's own roles; null where it keeps the default.
     std::unique_ptr<ShapeValues> values_;
     std::unique_ptr<ShapeEditing> editing_;
     std::unique_ptr<ShapeDrawing> drawing_;
