@@ -5,7 +5,6 @@
 
 #include "document/frame_metadata.h"
 #include "image/packed_dib.h"
-#include "platform/frame_kind.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +32,6 @@ struct ShowDocumentArgs {
 class PictureDocuments {
 public:
     virtual ~PictureDocuments() = default;
-    // A new, empty document for a window of the kind.
-    virtual std::unique_ptr<ImageDocument> MakeEmpty(FrameKind kind) = 0;
     // A still document holding the picture (moved in; an empty one is refused with null) with a
     // new untitled name, its first history state, the calibration, the capture's record and the
     // measurement layers.

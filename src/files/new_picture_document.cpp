@@ -48,10 +48,6 @@ std::unique_ptr<ImageDocument> NewPictureDocument(PackedDib& picture, const NewP
     return document;
 }
 
-std::unique_ptr<ImageDocument> FilePictureDocuments::MakeEmpty(FrameKind kind) {
-    return NewImageDocument(kind);
-}
-
 std::unique_ptr<ImageDocument> FilePictureDocuments::MakeHolding(PackedDib& picture,
                                                                  const NewPictureArgs& args) {
     return NewPictureDocument(picture, args);

@@ -19,6 +19,5 @@ std::unique_ptr<ImageDocument> NewPictureDocument(PackedDib& picture, const NewP
 
 class FilePictureDocuments final : public PictureDocuments {
 public:
-    std::unique_ptr<ImageDocument> MakeEmpty(FrameKind kind) override;
     std::unique_ptr<ImageDocument> MakeHolding(PackedDib& picture, const NewPictureArgs& args) override;
 };

@@ -44,6 +44,14 @@ void Inform(const QString& text, const QString& path) {
         inform(QStringLiteral("%1\n%2").arg(text, path));
 }
 
+// A document that now holds what its file holds, named after it and listed among the recent files.
+std::unique_ptr<ImageDocument> OpenedFrom(std::unique_ptr<ImageDocument> document, const QString& path) {
+    document->SetPath(path);
+    document->MarkOpenedFromFile();
+    AddRecentFile(path);
+    return document;
+}
+
 // The frames of a SER document come from the file it keeps open.
 std::unique_ptr<ImageDocument> ReadSerDocument(std::unique_ptr<ImageDocument> document, const QString& path) {
     SerOpen open = OpenSerInto(*document, path);
@@ -54,10 +62,7 @@ std::unique_ptr<ImageDocument> ReadSerDocument(std::unique_ptr<ImageDocument> do
     if (!open.notice.isEmpty())
         Inform(open.notice, path);
     TakeFirstPicture(*document, std::move(open.first), NewPictureArgs{});
-    document->SetPath(path);
-    document->MarkOpenedFromFile();
-    AddRecentFile(path);
-    return document;
+    return OpenedFrom(std::move(document), path);
 }
 
 // The record and the layers agree on one calibration: the one the layers brought, else the file's.
@@ -170,10 +175,7 @@ std::unique_ptr<ImageDocument> ReadDocument(const QString& path, bool serWindow)
     args.measurements = std::move(read.measurements);
     TakeFirstPicture(*document, std::move(read.image), args);
     ExchangeCalibration(*document);
-    document->SetPath(path);
-    document->MarkOpenedFromFile();
-    AddRecentFile(path);
-    return document;
+    return OpenedFrom(std::move(document), path);
 }
 
 void FollowReadDocument(ImageWindow& window) {

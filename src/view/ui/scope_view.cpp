@@ -6,6 +6,7 @@
 
 #include "config/app_identity.h"
 #include "document/document_views.h"
+#include "files/image_open.h"
 #include "measure/model/view_layers.h"
 #include "platform/counting_attachment.h"
 #include "platform/module_host.h"
@@ -121,6 +122,20 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
         document.SetCalibration(calibration);
     if (image && !*image)
         image.reset();
+    SetFirstZoom(image.get(), zoomNum, zoomDen);
+    document.SetImage(std::move(image));
+    if (document.Image())
+        RecordWindowHistory(AsImageWindow(), lngx_string("ids_open"), HistoryKind::WholeImage);
+    UpdateImageLayout(3);
+    SetImageModified();
+    viewport()->update();
+    if (!measurementBlob.empty() && !Identity().astronomyMode)
+        LoadViewMeasurements(*this, measurementBlob);
+    ResetGreyArea();
+    return document.Image();
+}
+
+void CScopeView::SetFirstZoom(const PackedDib* image, int zoomNum, int zoomDen) {
     if (zoomNum != 0 && zoomDen != 0) {
         zooming_->SetZoom(zoomNum, zoomDen);
     } else if (image) {
@@ -130,41 +145,23 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
             ViewZoom::ComputeFitZoom(*this, image->width(), std::abs(image->height()), false, false);
         zooming_->SetZoom(fit.num, fit.den);
     }
-    document.SetImage(std::move(image));
-    if (document.Image())
-        RecordWindowHistory(AsImageWindow(), lngx_string("ids_open"), HistoryKind::WholeImage);
-    UpdateImageLayout(3);
-    SetImageModified();
-    viewport()->update();
-    if (!measurementBlob.empty() && !Identity().astronomyMode)
-        LoadViewMeasurements(*this, measurementBlob);
-    if (const PackedDib* shown = document.Image()) {
-        const float w = float(shown->width()), h = float(std::abs(shown->height()));
-        greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
+}
+
+void CScopeView::ResetGreyArea() {
+    if (const PackedDib* shown = document_->Image()) {
+        const ::GreyArea middle = MiddleThird(shown->width(), std::abs(shown->height()));
+        greyArea_ = QRectF(QPointF(middle.left, middle.top), QPointF(middle.right, middle.bottom));
     }
-    return document.Image();
 }
 
 void CScopeView::FollowNewDocument(const ShowDocumentArgs& args) {
-    const ImageDocument& document = *document_;
-    const PackedDib* image = document.Image();
-    if (args.zoomNumerator != 0 && args.zoomDenominator != 0) {
-        zooming_->SetZoom(args.zoomNumerator, args.zoomDenominator);
-    } else if (image) {
-        // The first zoom shows the whole picture (the fit ladder, as AttachImage does).
-        const ZoomRatio fit =
-            ViewZoom::ComputeFitZoom(*this, image->width(), std::abs(image->height()), false, false);
-        zooming_->SetZoom(fit.num, fit.den);
-    }
+    SetFirstZoom(document_->Image(), args.zoomNumerator, args.zoomDenominator);
     retitle(); // the document was named before the window listened
     UpdateImageLayout(3);
     ShowWindowHistory(AsImageWindow());
-    SetImageCalibration(document.Calibration());
+    SetImageCalibration(document_->Calibration());
     SyncLayerMapping(*this);
-    if (image) {
-        const float w = float(image->width()), h = float(std::abs(image->height()));
-        greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
-    }
+    ResetGreyArea();
     ActivateLayerSet(this);
     viewport()->update();
 }

@@ -193,6 +193,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The zoom a new picture first shows at: the one asked for (num and den), else the whole picture.
+    void SetFirstZoom(const PackedDib* image, int zoomNum, int zoomDen);
+    // The grey level calibration's area: the middle third of the picture.
+    void ResetGreyArea();
     friend class ViewZoom;
     friend class ViewGridMarkers;
 
