@@ -1,10 +1,9 @@
 #pragma once
 // An image window as commands see it: the document it shows, how it maps the picture into the
-// window, its selection, what subsystems draw over the picture, its title, closing and activating,
-// and the view as the parent of its dialogs. The window follows its document's signals and its overlays'
-// changes: a command never lays out or repaints it by hand. The module owning the image windows
-// implements it (one per window, going with the window) and offers ImageWindows to find them; no
-// command needs the window's widget classes.
+// window, its selection, what subsystems draw over the picture, its title, closing and activating. The window
+// follows its document's signals and its overlays' changes: a command never lays out or repaints it by hand.
+// The module owning the image windows implements it (one per window, going with the window) and offers
+// ImageWindows to find them; no command needs the window's widget classes.
 
 #include "document/active_document.h"
 #include "document/image_document.h"
@@ -23,8 +22,6 @@
 #include <memory>
 #include <vector>
 
-class QMdiSubWindow;
-class QWidget;
 class LiveSource;
 
 // A QObject so that a QPointer can follow it: it is destroyed with its window.
@@ -47,9 +44,9 @@ public:
     virtual QString Title() const = 0;
     // Closes the window soon (from the event loop), without asking to save it.
     virtual void CloseWithoutPrompt() = 0;
-    // The view: the parent of the window's dialogs (which go with it), and the object the panes
-    // know the window by.
-    virtual QWidget* View() const = 0;
+    // The object the window's layers, measurement events and plots name it by (an identity only;
+    // its dialogs find their parent through WindowDialogs).
+    virtual QObject* EventObject() const = 0;
     // Gives the window the keyboard focus.
     virtual void TakeFocus() = 0;
     // A size in pixels at 96 dpi scaled to the window's screen, and the screen's dots per inch.

@@ -15,13 +15,12 @@ ImageDocument* ActiveImageDocument() {
 
 } // namespace
 
-// The view of the window showing the active document, as the image windows' finder knows it (a
-// window's ImageWindow is a child of its view, going with it).
+// The window showing the active document, by the object its layers and measurement events name it.
 QObject* ActiveDocumentPlotSource::ActiveWindow() {
     ImageDocument* document = ActiveImageDocument();
     ImageWindows* windows = document ? FindImageWindows() : nullptr;
     ImageWindow* window = windows ? windows->Showing(*document) : nullptr;
-    return window ? window->parent() : nullptr;
+    return window ? window->EventObject() : nullptr;
 }
 
 const PackedDib* ActiveDocumentPlotSource::ActiveImage() {

@@ -3,6 +3,7 @@
 #include "camera/ui/calibrate_dialog.h"
 #include "camera/ui/calibration_line_overlay.h"
 #include "document/image_window.h"
+#include "document/window_dialogs.h"
 #include "platform/frame_kind.h"
 
 #include "camera/ui/dpi_dialog.h"
@@ -88,7 +89,8 @@ QSize ShownSize(const ImageWindow& view) {
 }
 
 CCalibrateDlg* CalibrationDialogOf(const ImageWindow& view) {
-    return view.View()->findChild<CCalibrateDlg*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* parent = OwnDialogParent(&view);
+    return parent ? parent->findChild<CCalibrateDlg*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 bool HoldsStillImage(FrameKind kind) {
@@ -127,7 +129,7 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
     if (!view || !view->HasImage() || CalibrationDialogOf(*view) || !MayCalibrate(*view))
         return;
     auto overlay = CalibrationLineOverlay::Install(*view);
-    auto* dialog = new CCalibrateDlg(HoldsStillImage(view->Kind()), view->View());
+    auto* dialog = new CCalibrateDlg(HoldsStillImage(view->Kind()), OwnDialogParent(view));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     calibrating_ = dialog;
     const QPointer<ImageWindow> watched(view);

@@ -6,6 +6,7 @@
 #include "camera/ui/camera_window.h"
 #include "document/image_document.h"
 #include "document/image_window.h"
+#include "document/window_dialogs.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
@@ -127,7 +128,7 @@ ImageWindow* ActiveFrame(ModuleHost& host) {
 } // namespace
 
 CGreycalibrationDlg::CGreycalibrationDlg(ImageWindow* window)
-    : QDialog(window->View(), Qt::Tool), window_(window),
+    : QDialog(OwnDialogParent(window), Qt::Tool), window_(window),
       camera_(IsLiveKind(window->Kind()) ? CameraWindowController::Of(window) : nullptr),
       level_(new QLineEdit) {
     setObjectName(QStringLiteral("387"));
@@ -166,8 +167,8 @@ CGreycalibrationDlg::~CGreycalibrationDlg() {
 }
 
 CGreycalibrationDlg* CGreycalibrationDlg::Of(const ImageWindow* window) {
-    return window ? window->View()->findChild<CGreycalibrationDlg*>(QString(), Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    QWidget* parent = OwnDialogParent(window);
+    return parent ? parent->findChild<CGreycalibrationDlg*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 bool CGreycalibrationDlg::Live() const {

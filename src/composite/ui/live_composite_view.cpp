@@ -227,5 +227,6 @@ bool LiveCompositeView::OnLiveCommand(unsigned commandId) {
 LiveCompositeView* LiveCompositeViewOf(const QWidget* window) {
     ImageWindows* windows = FindImageWindows();
     ImageWindow* image = windows ? windows->Of(window) : nullptr;
-    return image ? qobject_cast<LiveCompositeView*>(image->View()) : nullptr;
+    auto* shown = qobject_cast<ViewImageWindow*>(image);
+    return shown ? qobject_cast<LiveCompositeView*>(&shown->ScopeView()) : nullptr;
 }

@@ -56,7 +56,7 @@ void PlotsModule::Start(ModuleHost& host) {
     followViews_ = std::make_unique<QObject>();
     for (auto signal : {&ViewNotifications::pictureChanged, &ViewNotifications::liveFrameShown})
         QObject::connect(&ViewNotify(), signal, followViews_.get(),
-                         [this](ImageWindow& view) { RefreshProfile(view.View()); });
+                         [this](ImageWindow& view) { RefreshProfile(view.EventObject()); });
     // A drawn, moved or selected line changes the profile of its window; a unit change does not.
     if (auto* events = host.Find<MeasureEvents>())
         QObject::connect(events, &MeasureEvents::forApplication, followViews_.get(),

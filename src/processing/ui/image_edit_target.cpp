@@ -1,6 +1,7 @@
 #include "processing/ui/image_edit_target.h"
 
 #include "document/image_window.h"
+#include "document/window_dialogs.h"
 #include "image/grey_table.h"
 #include "platform/module_host.h"
 #include "processing/dib_grey.h"
@@ -16,8 +17,7 @@ const PackedDib& ImageEditTarget::Image() const {
 }
 
 QWidget* ImageEditTarget::DialogParent() const {
-    QWidget* view = window ? window->View() : nullptr;
-    return view ? view->window() : nullptr;
+    return TopLevelOf(window);
 }
 
 bool GateAccepts(const PackedDib& image, ImageGate gate) {

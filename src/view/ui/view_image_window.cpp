@@ -62,7 +62,7 @@ void ViewImageWindow::CloseWithoutPrompt() {
         PostScopeMessage(frame, msg::MSG_CLOSE_FRAME);
 }
 
-QWidget* ViewImageWindow::View() const {
+QObject* ViewImageWindow::EventObject() const {
     return &view_;
 }
 

@@ -22,7 +22,7 @@ public:
     const LiveSource* Live() const override;
     QString Title() const override;
     void CloseWithoutPrompt() override;
-    QWidget* View() const override;
+    QObject* EventObject() const override;
     void TakeFocus() override;
     int ScaleForDpi(int pixels) const override;
     int LogicalDpiX() const override;

@@ -184,6 +184,7 @@ void ViewModule::Start(ModuleHost& host) {
     host.Offer<ActiveDocument>(activeImage_.get());
     windows_ = std::make_unique<ImageWindowFinder>(host);
     host.Offer<ImageWindows>(windows_.get());
+    host.Offer<WindowDialogs>(&windowDialogs_);
     history_ = std::make_unique<ImageWindowHistory>();
     host.Offer<ZoomBoxTarget>(&zoomBox_);
     host.Offer<PlaybackFiles>(&playbackFiles_);
@@ -223,6 +224,7 @@ void ViewModule::Stop() {
     if (host_) {
         host_->Offer<ActiveDocument>(nullptr);
         host_->Offer<ImageWindows>(nullptr);
+        host_->Offer<WindowDialogs>(nullptr);
         host_->Offer<PlaybackFiles>(nullptr);
         host_->Offer<DocumentViews>(nullptr);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The image-window module: the factories of every image-window kind (image, live video, playback,
 // SER, stitch, EDF), whose zoom shows in the main window's zoom box, the finished images handed to
-// the main window, Paste as New File, the active-document and image-window services, and the undo history
-// with its pane and its Undo and Redo commands.
+// the main window, Paste as New File, the active-document, image-window and window-dialog services, and the
+// undo history with its pane and its Undo and Redo commands.
 
 #include "platform/module_host.h"
 #include "view/ui/playback_file_finder.h"
 #include "view/ui/show_document.h"
+#include "view/ui/view_window_dialogs.h"
 #include "view/ui/zoom_box_target.h"
 
 #include <QPointer>
@@ -34,5 +35,6 @@ private:
     QPointer<UndoPane> undoPane_;
     ImageWindowZoomBox zoomBox_;
     PlaybackFileFinder playbackFiles_;
+    ViewWindowDialogs windowDialogs_;
     std::unique_ptr<ViewDocumentViews> documentViews_;
 };
