@@ -8,9 +8,6 @@
 #include "camera/ui/camera_window.h"
 #include "composite/live_focus_stack.h"
 #include "composite/live_frame_convert.h"
-#include "composite/ui/edf_view.h"
-#include "composite/ui/live_composite_frame.h"
-#include "composite/ui/stitch_view.h"
 #include "document/image_window.h"
 #include "mainframe/main_host.h"
 #include "mainframe/status_layout.h"
@@ -31,8 +28,11 @@
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
+#include "view/ui/edf_view.h"
+#include "view/ui/live_composite_frame.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/stitch_view.h"
 #include "view/ui/view_zoom.h"
 
 #include <QAction>

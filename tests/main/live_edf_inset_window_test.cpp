@@ -4,9 +4,6 @@
 // in its corner of the window while the zoomed composite scrolls.
 
 #include "composite/ui/composite_jobs_module.h"
-#include "composite/ui/edf_view.h"
-#include "composite/ui/live_composite_frame.h"
-#include "composite/ui/live_edf_inset_view.h"
 #include "document/image_window.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
@@ -16,6 +13,9 @@
 #include "platform/settings_keys.h"
 #include "support/live_camera_fixture.h"
 #include "view/live_geometry.h"
+#include "view/ui/edf_view.h"
+#include "view/ui/live_composite_frame.h"
+#include "view/ui/live_edf_inset_view.h"
 
 #include <QImage>
 #include <QScrollBar>

@@ -60,5 +60,4 @@ void CompositeJobsModule::Start(ModuleHost& host) {
     RegisterHdrCommands(host);
     RegisterStitchCommands(host);
     RegisterVideoStackingCommand(host);
-    host.Offer<ImageFrameMaker>(&liveFrames_);
 }

@@ -1,6 +1,6 @@
 #include "composite/ui/edf_commands.h"
+#include "composite/live_composite_windows.h"
 #include "composite/ui/live_composite_commands.h"
-#include "composite/ui/live_composite_windows.h"
 
 #include "composite/edf_background_job.h"
 #include "composite/edf_registration_check.h"

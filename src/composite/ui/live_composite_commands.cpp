@@ -1,6 +1,6 @@
 #include "composite/ui/live_composite_commands.h"
 
-#include "composite/ui/live_composite_windows.h"
+#include "composite/live_composite_windows.h"
 #include "document/image_window.h"
 #include "document/live_source.h"
 #include "platform/child_frame_class.h"

@@ -10,9 +10,9 @@
 #include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
 #include "view/live_geometry.h"
-#include "view/ui/image_frame_maker.h"
 #include "view/ui/image_status_panes.h"
 #include "view/ui/image_window_services.h"
+#include "view/ui/live_composite_frame.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
@@ -380,10 +380,8 @@ void CScopeFrame::closeEvent(QCloseEvent* event) {
 }
 
 std::unique_ptr<CScopeFrame> CreateImageFrame(FrameKind kind, int resourceId) {
-    if (ModuleHost* host = ActiveModuleHost())
-        if (ImageFrameMaker* maker = host->Find<ImageFrameMaker>())
-            if (std::unique_ptr<CScopeFrame> frame = maker->MakeImageFrame(kind, resourceId))
-                return frame;
+    if (kind == FrameKind::Stitch || kind == FrameKind::Edf)
+        return std::make_unique<LiveCompositeFrame>(kind, resourceId);
     if (kind == FrameKind::Playback)
         return std::make_unique<CPlaybackFrame>(resourceId);
     return std::make_unique<CScopeFrame>(kind, resourceId);

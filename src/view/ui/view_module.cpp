@@ -185,6 +185,7 @@ void ViewModule::Start(ModuleHost& host) {
     windows_ = std::make_unique<ImageWindowFinder>(host);
     host.Offer<ImageWindows>(windows_.get());
     host.Offer<WindowDialogs>(&windowDialogs_);
+    host.Offer<LiveCompositeWindows>(&liveComposites_);
     history_ = std::make_unique<ImageWindowHistory>();
     host.Offer<ZoomBoxTarget>(&zoomBox_);
     host.Offer<PlaybackFiles>(&playbackFiles_);
@@ -225,6 +226,7 @@ void ViewModule::Stop() {
         host_->Offer<ActiveDocument>(nullptr);
         host_->Offer<ImageWindows>(nullptr);
         host_->Offer<WindowDialogs>(nullptr);
+        host_->Offer<LiveCompositeWindows>(nullptr);
         host_->Offer<PlaybackFiles>(nullptr);
         host_->Offer<DocumentViews>(nullptr);
     }

@@ -1,4 +1,4 @@
-#include "composite/ui/live_composite_view.h"
+#include "view/ui/live_composite_view.h"
 
 #include "composite/live_frame_convert.h"
 #include "platform/activity_flags.h"

@@ -1,12 +1,12 @@
-#include "composite/ui/edf_view.h"
+#include "view/ui/edf_view.h"
 
 #include "composite/live_frame_convert.h"
-#include "composite/ui/live_edf_inset_view.h"
-#include "composite/ui/live_view_pictures.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
+#include "view/ui/live_edf_inset_view.h"
+#include "view/ui/live_view_pictures.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_history.h"
 

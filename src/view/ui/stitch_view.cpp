@@ -1,7 +1,6 @@
-#include "composite/ui/stitch_view.h"
+#include "view/ui/stitch_view.h"
 
 #include "composite/live_frame_convert.h"
-#include "composite/ui/live_view_pictures.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -10,6 +9,7 @@
 #include "sdk/lngx/lngx.h"
 #include "view/image_pane_texts.h"
 #include "view/live_geometry.h"
+#include "view/ui/live_view_pictures.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_history.h"
 

@@ -8,7 +8,7 @@
 // the window's picture.
 
 #include "composite/live_stitch_geometry.h"
-#include "composite/ui/live_composite_view.h"
+#include "view/ui/live_composite_view.h"
 
 #include <QImage>
 

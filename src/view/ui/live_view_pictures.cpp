@@ -1,4 +1,4 @@
-#include "composite/ui/live_view_pictures.h"
+#include "view/ui/live_view_pictures.h"
 
 QImage ImageOfMat(const cv::Mat& bgr) {
     if (bgr.empty() || bgr.type() != CV_8UC3)

@@ -1,20 +1,20 @@
-#include "composite/ui/live_composite_windows.h"
+#include "view/ui/live_composite_window_finder.h"
 
-#include "composite/ui/live_composite_frame.h"
-#include "composite/ui/live_composite_view.h"
 #include "platform/messages.h"
+#include "view/ui/live_composite_frame.h"
+#include "view/ui/live_composite_view.h"
 
 #include <QMdiSubWindow>
 
-bool LiveCompositeRuns(LiveCompositeKind kind) {
+bool LiveCompositeWindowFinder::Runs(LiveCompositeKind kind) const {
     return LiveCompositeFrame::Running(kind) != nullptr;
 }
 
-bool AnyLiveCompositeRuns() {
+bool LiveCompositeWindowFinder::AnyRuns() const {
     return LiveCompositeFrame::AnyRunning();
 }
 
-bool PassToRunningLiveComposite(LiveCompositeKind kind, unsigned commandId) {
+bool LiveCompositeWindowFinder::PassToRunning(LiveCompositeKind kind, unsigned commandId) {
     LiveCompositeFrame* running = LiveCompositeFrame::Running(kind);
     if (!running || !running->LiveView())
         return false;
@@ -22,16 +22,16 @@ bool PassToRunningLiveComposite(LiveCompositeKind kind, unsigned commandId) {
     return true;
 }
 
-void SendToRunningLiveComposite(LiveCompositeKind kind, int message) {
+void LiveCompositeWindowFinder::SendToRunning(LiveCompositeKind kind, int message) {
     if (LiveCompositeFrame* running = LiveCompositeFrame::Running(kind))
         SendScopeMessage(running->LiveView(), message);
 }
 
-bool HoldsLiveComposite(const QMdiSubWindow* child) {
+bool LiveCompositeWindowFinder::Holds(const QMdiSubWindow* child) const {
     return LiveCompositeViewOf(child) != nullptr;
 }
 
-bool StartLiveCompositeRun(QMdiSubWindow* child, ImageWindow& camera) {
+bool LiveCompositeWindowFinder::StartRun(QMdiSubWindow* child, ImageWindow& camera) {
     LiveCompositeView* view = LiveCompositeViewOf(child);
     if (!view)
         return false;

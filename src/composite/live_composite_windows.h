@@ -1,12 +1,24 @@
 #pragma once
 // The live stitching and focus-stacking windows as their commands see them: whether a run is on, and
-// what the running window's view is told. The commands reach the windows through these functions and
-// never see the image window's widget classes.
+// what the running window's view is told. The module owning the image windows offers
+// LiveCompositeWindows; the commands reach it through the functions below and never see the image
+// window's widget classes.
 
 #include "composite/live_composite_feed.h"
 
 class ImageWindow;
 class QMdiSubWindow;
+
+class LiveCompositeWindows {
+public:
+    virtual ~LiveCompositeWindows() = default;
+    virtual bool Runs(LiveCompositeKind kind) const = 0;
+    virtual bool AnyRuns() const = 0;
+    virtual bool PassToRunning(LiveCompositeKind kind, unsigned commandId) = 0;
+    virtual void SendToRunning(LiveCompositeKind kind, int message) = 0;
+    virtual bool Holds(const QMdiSubWindow* child) const = 0;
+    virtual bool StartRun(QMdiSubWindow* child, ImageWindow& camera) = 0;
+};
 
 // The live window of the kind runs.
 bool LiveCompositeRuns(LiveCompositeKind kind);

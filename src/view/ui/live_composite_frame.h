@@ -2,9 +2,8 @@
 // The live stitching and live focus-stacking windows: image windows (frame kinds 4 and 5) whose view
 // is a live view (CStitchView, CEdfView). The frame offers its view's live commands (Start/Pause, the
 // opening command that stops the run) before the image window's own, and asks the live question
-// before it closes while the run is on. The main window makes these frames through the image-frame
-// maker the composite jobs module offers (live_composite_frame_maker.h), so they are image windows like any
-// other to it.
+// before it closes while the run is on. The main window makes them through the image-window
+// factories like every image window; the composite commands reach them through LiveCompositeWindows.
 
 #include "composite/live_composite_feed.h"
 #include "view/ui/scope_frame.h"

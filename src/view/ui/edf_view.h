@@ -6,7 +6,7 @@
 // position, and the user drags it to another corner (LiveEdfInsetView). Once stopped the last
 // composite stays the window's picture.
 
-#include "composite/ui/live_composite_view.h"
+#include "view/ui/live_composite_view.h"
 
 #include <QImage>
 

@@ -1,10 +1,10 @@
-#include "composite/ui/live_composite_frame.h"
+#include "view/ui/live_composite_frame.h"
 
-#include "composite/ui/edf_view.h"
-#include "composite/ui/live_composite_view.h"
-#include "composite/ui/stitch_view.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "view/ui/edf_view.h"
+#include "view/ui/live_composite_view.h"
+#include "view/ui/stitch_view.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "composite/ui/live_edf_inset_view.h"
+#include "view/ui/live_edf_inset_view.h"
 
 #include "platform/profile.h"
 #include "view/live_geometry.h"
