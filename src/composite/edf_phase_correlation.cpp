@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -16,9 +17,9 @@ namespace {
 
 // Sizes whose transforms a thread keeps: a registration measures three levels and their tiles.
 constexpr std::size_t kKeptSizes = 4;
-// Windows and band weights a thread keeps: as many as transforms, so that what a thread holds on to
-// after a job (the one that runs the registration check) stays as small.
-constexpr std::size_t kKeptWindows = kKeptSizes;
+// Windows and band weights the process keeps: for as many sizes as a thread's transforms, each
+// with the two band limits a registration uses (near and far focus).
+constexpr std::size_t kKeptWindows = 2 * kKeptSizes;
 
 int HalfWidth(cv::Size size) {
     return size.width / 2 + 1;
@@ -143,35 +144,51 @@ struct WindowAndBand {
 };
 
 // Window and band depend on the size and band only, and a registration alternates between a few
-// sizes (its levels, tiles and the far-focus band) many times: each thread keeps the ones it used
-// last, the least recently used going first (matrices share their data, so they are not copied).
-std::vector<WindowAndBand>& ThisThreadsWindows() {
-    thread_local std::vector<WindowAndBand> kept;
+// sizes (its levels, tiles and the far-focus band) many times, on a thread per pair of frames that
+// ends with its pair: the process keeps the ones used last, the least recently used going first.
+// Matrices share their data, so a reference holds on to its window and band however the list
+// changes, and no thread writes them after they are made.
+struct KeptWindows {
+    std::mutex mutex;
+    std::vector<WindowAndBand> list;
+};
+
+KeptWindows& ProcessWindows() {
+    static KeptWindows kept;
     return kept;
 }
 
-const WindowAndBand& WindowAndBandFor(cv::Size size, double bandSigma) {
-    std::vector<WindowAndBand>& kept = ThisThreadsWindows();
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const WindowAndBand& k) {
+// Made under the lock: threads that want the same size wait for the one making it.
+WindowAndBand WindowAndBandFor(cv::Size size, double bandSigma) {
+    KeptWindows& kept = ProcessWindows();
+    std::lock_guard lock(kept.mutex);
+    std::vector<WindowAndBand>& list = kept.list;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const WindowAndBand& k) {
         return k.size == size && k.bandSigma == bandSigma;
     });
-    if (found != kept.end()) {
-        std::rotate(kept.begin(), found, found + 1);
-        return kept.front();
+    if (found != list.end()) {
+        std::rotate(list.begin(), found, found + 1);
+        return list.front();
     }
-    if (kept.size() >= kKeptWindows)
-        kept.pop_back();
+    if (list.size() >= kKeptWindows)
+        list.pop_back();
     WindowAndBand made{size, bandSigma, {}, HalfBandWeights(size, bandSigma)};
     cv::createHanningWindow(made.window, size, CV_32F);
-    kept.insert(kept.begin(), std::move(made));
-    return kept.front();
+    list.insert(list.begin(), made);
+    return made;
 }
 
 } // namespace
 
-void EdfReleasePhaseTransforms() {
+void EdfReleaseThreadPhaseTransforms() {
     ThisThreadsTransforms().clear();
-    ThisThreadsWindows().clear();
+}
+
+void EdfReleasePhaseTransforms() {
+    EdfReleaseThreadPhaseTransforms();
+    KeptWindows& windows = ProcessWindows();
+    std::lock_guard lock(windows.mutex);
+    windows.list.clear();
 }
 
 double EdfParabolaPeak(double below, double centre, double above) {
@@ -182,7 +199,7 @@ double EdfParabolaPeak(double below, double centre, double above) {
 }
 
 EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma) {
-    const WindowAndBand& kept = WindowAndBandFor(reference.size(), bandSigma);
+    const WindowAndBand kept = WindowAndBandFor(reference.size(), bandSigma);
     window_ = kept.window;
     band_ = kept.band;
     const HalfSpectrumTransforms& t = TransformsFor(reference.size());

@@ -20,10 +20,13 @@ struct EdfPhaseMatch {
     double peak = 0.0;
 };
 
-// Each thread keeps FFTW plans, windows and band weights for the sizes it correlated last; they end
-// with the thread. A thread that lives on after FFTW is cleaned up (the one that stops focus
-// stacking) lets go of them here first: destroying a plan after the clean-up would touch freed memory.
+// Each thread keeps FFTW plans for the sizes it correlated last; they end with the thread. A thread
+// that lives on after FFTW is cleaned up (the one that stops focus stacking) lets go of them here
+// first: destroying a plan after the clean-up would touch freed memory. The windows and band weights
+// of the sizes used last are the process's, shared by every thread; this lets go of them too.
 void EdfReleasePhaseTransforms();
+// This thread's plans only: the windows stay for the other threads and the next pair.
+void EdfReleaseThreadPhaseTransforms();
 
 // The reference's side of the correlation, prepared once for many moving pictures of its size.
 class EdfPhaseReference {

@@ -361,10 +361,10 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
                                           const EdfStackRegistrationOptions& options,
                                           const EdfFlag* runFlag) {
     const std::optional<cv::Matx23d> byPhase = MatchByPhase(reference, moving, options, runFlag);
-    // The search's transforms and windows (some 3.5 MB for a 640 x 480 frame) would lie under the
-    // fit's working pictures while two pairs are matched at once; the check below makes the one
-    // size it needs again.
-    EdfReleasePhaseTransforms();
+    // The search's transforms (about 2 MB for a 640 x 480 frame) would lie under the fit's working
+    // pictures while two pairs are matched at once; the check below makes the one size it needs
+    // again. The windows are shared by the pairs and stay.
+    EdfReleaseThreadPhaseTransforms();
     if (!edf_flag_set(runFlag))
         return std::nullopt;
     std::vector<cv::Matx23d> starts{cv::Matx23d(1, 0, 0, 0, 1, 0)};

@@ -1,0 +1,94 @@
+#include "composite/edf_phase_correlation.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A textured grey picture, and the same picture moved by whole pixels (edges repeated).
+cv::Mat Texture(cv::Size size) {
+    cv::Mat noise(size, CV_32F);
+    cv::RNG rng(7);
+    rng.fill(noise, cv::RNG::UNIFORM, 0.0, 255.0);
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 1.5);
+    return noise;
+}
+
+cv::Mat Moved(const cv::Mat& picture, int dx, int dy) {
+    cv::Mat moved;
+    const cv::Matx23d shift(1, 0, dx, 0, 1, dy);
+    cv::warpAffine(picture, moved, shift, picture.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
+    return moved;
+}
+
+// One correlation of every kind a registration makes: three level sizes, two band limits each,
+// more than the process keeps windows for, so that they are made again and let go while in use.
+struct Correlation {
+    cv::Size size;
+    double band;
+    int dx, dy;
+};
+
+std::vector<Correlation> Correlations() {
+    std::vector<Correlation> list;
+    for (const cv::Size size :
+         {cv::Size(512, 384), cv::Size(256, 192), cv::Size(128, 96), cv::Size(160, 120), cv::Size(200, 150)})
+        for (const double band : {kEdfPhaseBand, kEdfPhaseBand / 4})
+            list.push_back({size, band, 3 + size.width / 64, -2 - size.height / 96});
+    return list;
+}
+
+EdfPhaseMatch Correlate(const Correlation& c) {
+    const cv::Mat reference = Texture(c.size);
+    return EdfPhaseReference(reference, c.band).Match(Moved(reference, c.dx, c.dy));
+}
+
+} // namespace
+
+TEST(EdfPhaseCorrelation, FindsWholePixelShiftsAtEverySizeAndBand) {
+    for (const Correlation& c : Correlations()) {
+        const EdfPhaseMatch match = Correlate(c);
+        SCOPED_TRACE(testing::Message() << c.size << " band " << c.band);
+        // moving(x + shift) = reference(x): the picture moved by (dx, dy) is found at (dx, dy).
+        // The narrow band of far focus leaves the smallest size a little off (0.16 px).
+        EXPECT_NEAR(match.shift.x, c.dx, 0.25);
+        EXPECT_NEAR(match.shift.y, c.dy, 0.25);
+        EXPECT_GT(match.peak, 0.3);
+    }
+}
+
+// The windows are shared by every thread: threads correlating at once, while others make and let go
+// of windows of other sizes, find to the last bit what one thread alone finds.
+TEST(EdfPhaseCorrelation, ThreadsSharingWindowsFindWhatOneThreadFinds) {
+    const std::vector<Correlation> list = Correlations();
+    std::vector<EdfPhaseMatch> alone;
+    for (const Correlation& c : list)
+        alone.push_back(Correlate(c));
+    EdfReleasePhaseTransforms();
+    constexpr int kThreads = 4, kRounds = 3;
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    // Each thread starts at another place in the list.
+                    const std::size_t k = (i + std::size_t(t) * 3) % list.size();
+                    const EdfPhaseMatch match = Correlate(list[k]);
+                    if (match.shift != alone[k].shift || match.peak != alone[k].peak)
+                        differing.fetch_add(1);
+                    if (k % 4 == 0)
+                        EdfReleaseThreadPhaseTransforms();
+                }
+            EdfReleaseThreadPhaseTransforms();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(differing.load(), 0);
+    EdfReleasePhaseTransforms();
+}
