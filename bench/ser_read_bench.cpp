@@ -34,10 +34,11 @@ struct Case {
     int colourId;        // 0 mono, 100 red-green-blue, 101 blue-green-red
     bool otherByteOrder; // the header's byte-order flag set: every 16-bit sample is swapped
 };
-// Every sample format at the two common sizes, mono at the smallest and largest too.
+// Every sample format at the two common sizes, mono at the smallest and largest too, and red-green-
+// blue frames whose rows are short enough to be read through the staging buffer.
 constexpr Case kCases[] = {
     {640, 480, 8, 0, false},      {4096, 3000, 8, 0, false},   {640, 480, 16, 0, false},
-    {4096, 3000, 16, 0, false},   {640, 480, 8, 100, false},
+    {4096, 3000, 16, 0, false},   {640, 480, 8, 100, false},   {320, 240, 8, 100, false},
 
     {1280, 960, 8, 0, false},     {1280, 960, 16, 0, false},   {1280, 960, 16, 0, true},
     {1280, 960, 8, 101, false},   {1280, 960, 8, 100, false},  {1280, 960, 16, 101, false},
@@ -56,13 +57,13 @@ std::string CaseName(const Case& c) {
 
 // What our side does beyond the reference's one read of the frame, as printed beside each verdict.
 std::string OursDoes(const Case& c) {
-    std::string what = "rows read straight into place, turned over";
-    if (c.width * (c.depth > 8 ? 2 : 1) * (c.colourId ? 3 : 1) < 1024)
-        what = "rows read through a staging buffer and copied into place turned over";
+    const bool staged = c.width * (c.depth > 8 ? 2 : 1) * (c.colourId ? 3 : 1) < 1024;
+    std::string what = staged ? "rows read through a staging buffer and copied into place turned over"
+                              : "rows read straight into place, turned over";
     const bool swaps = c.depth > 8 && c.otherByteOrder, turnsPixels = c.colourId == 100;
     if (swaps || turnsPixels)
-        what += std::string(", then one in-place pass: ") + (swaps ? "bytes swapped" : "") +
-                (swaps && turnsPixels ? " and " : "") +
+        what += std::string(staged ? ", in that copy: " : ", then one in-place pass: ") +
+                (swaps ? "bytes swapped" : "") + (swaps && turnsPixels ? " and " : "") +
                 (turnsPixels ? "red-green-blue to blue-green-red" : "");
     return what;
 }

@@ -46,7 +46,9 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
 // bytes swapped or their pixels turned round are turned where they land: in the rows read straight,
 // one pass over the picture after the read (measured on 1920 x 1080 red-green-blue frames: a batch of
 // rows turned after each read, or a turning copy out of a staging buffer, takes longer, the reads
-// costing more in pieces), else in the copy out of the staging buffer.
+// costing more in pieces; a turning copy out of a mapping of the file is quicker only once its pages
+// are mapped, the first pass taking several times as long), else in the copy out of the staging
+// buffer.
 constexpr std::size_t kStraightRowBytes = 1024;
 constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
 

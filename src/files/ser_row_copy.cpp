@@ -41,6 +41,12 @@ void ShuffleScalar(std::uint8_t* p, std::size_t bytes, const PixelShuffle& s) {
     }
 }
 
+void ShuffleCopyScalar(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, const PixelShuffle& s) {
+    for (std::size_t at = 0; at + s.pixelBytes <= bytes; at += s.pixelBytes)
+        for (std::size_t k = 0; k < s.pixelBytes; ++k)
+            to[at + k] = from[at + s.from[k]];
+}
+
 // The byte indices of one vector step of `Bytes`: as many whole pixels as it holds, turned, and its
 // spare bytes past them left as they are.
 template <std::size_t Bytes> std::array<std::uint8_t, Bytes> StepIndices(const PixelShuffle& s) {
@@ -51,14 +57,25 @@ template <std::size_t Bytes> std::array<std::uint8_t, Bytes> StepIndices(const P
     return index;
 }
 
+// The same for every turn, worked out once: a frame copies a thousand rows or more.
+template <std::size_t Bytes> const std::array<std::uint8_t, Bytes>& StepIndicesOf(SerRowTurn turn) {
+    static const auto tables = [] {
+        std::array<std::array<std::uint8_t, Bytes>, 5> t{};
+        for (std::size_t k = 0; k < t.size(); ++k)
+            t[k] = StepIndices<Bytes>(ShuffleOf(SerRowTurn(k)));
+        return t;
+    }();
+    return tables[std::size_t(turn)];
+}
+
 #if defined(__x86_64__)
 // In place, a vector at a time, `step` bytes (its whole pixels) further each time; each store also
 // writes the spare bytes past its pixels back as they were. The next vector is loaded before the
 // store, so that no load waits on the store it overlaps. A single pass over the picture at the speed
 // of a plain copy, where a byte at a time takes several times as long as the read of the frame.
-__attribute__((target("ssse3"))) void ShuffleSsse3(std::uint8_t* p, std::size_t bytes,
-                                                   const PixelShuffle& s) {
-    const auto index = StepIndices<16>(s);
+__attribute__((target("ssse3"))) void ShuffleSsse3(std::uint8_t* p, std::size_t bytes, SerRowTurn turn) {
+    const auto& index = StepIndicesOf<16>(turn);
+    const PixelShuffle s = ShuffleOf(turn);
     const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index.data()));
     const std::size_t step = 16 / s.pixelBytes * s.pixelBytes;
     std::size_t at = 0;
@@ -78,8 +95,9 @@ __attribute__((target("ssse3"))) void ShuffleSsse3(std::uint8_t* p, std::size_t 
 // The same 64 bytes a step, one permutation across the whole vector (21 pixels of 8-bit samples, 10
 // of 16-bit ones, or 32 samples).
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ShuffleVbmi(std::uint8_t* p, std::size_t bytes,
-                                                                        const PixelShuffle& s) {
-    const auto index = StepIndices<64>(s);
+                                                                        SerRowTurn turn) {
+    const auto& index = StepIndicesOf<64>(turn);
+    const PixelShuffle s = ShuffleOf(turn);
     const __m512i permutation = _mm512_loadu_si512(index.data());
     const std::size_t step = 64 / s.pixelBytes * s.pixelBytes;
     // (The masked form: GCC 12 takes the plain one's undefined merge operand for an uninitialised read.)
@@ -96,6 +114,44 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ShuffleVbmi(std::uin
         at += step;
     }
     ShuffleScalar(p + at, bytes - at, s);
+}
+
+// Copies and turns in one pass: a load, a permutation and a store for each vector's whole pixels.
+// Each store also writes the spare bytes past its pixels (the next pixel as it came), which the next
+// store covers.
+__attribute__((target("ssse3"))) void ShuffleCopySsse3(std::uint8_t* to, const std::uint8_t* from,
+                                                       std::size_t bytes, SerRowTurn turn) {
+    const auto& index = StepIndicesOf<16>(turn);
+    const PixelShuffle s = ShuffleOf(turn);
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index.data()));
+    const std::size_t step = 16 / s.pixelBytes * s.pixelBytes;
+    std::size_t at = 0;
+    for (; at + 16 <= bytes; at += step)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(to + at),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), mask));
+    ShuffleCopyScalar(to + at, from + at, bytes - at, s);
+}
+
+// The same 64 bytes a step; the row's last pixels by a masked load and store, which touch no byte
+// past the row (the last row of a buffer may end where its memory does).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+ShuffleCopyVbmi(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn) {
+    const auto& index = StepIndicesOf<64>(turn);
+    const PixelShuffle s = ShuffleOf(turn);
+    const __m512i permutation = _mm512_loadu_si512(index.data());
+    const std::size_t step = 64 / s.pixelBytes * s.pixelBytes;
+    constexpr __mmask64 kAllBytes = ~__mmask64(0);
+    std::size_t at = 0;
+    for (; at + 64 <= bytes; at += step)
+        _mm512_storeu_si512(
+            to + at, _mm512_maskz_permutexvar_epi8(kAllBytes, permutation, _mm512_loadu_si512(from + at)));
+    if (at < bytes) {
+        const __mmask64 tail = kAllBytes >> (64 - (bytes - at));
+        _mm512_mask_storeu_epi8(
+            to + at, tail,
+            _mm512_maskz_permutexvar_epi8(kAllBytes, permutation, _mm512_maskz_loadu_epi8(tail, from + at)));
+    }
 }
 
 bool HasSsse3() {
@@ -127,15 +183,27 @@ void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn) {
     const PixelShuffle shuffle = ShuffleOf(turn);
 #if defined(__x86_64__)
     if (HasVbmi())
-        return ShuffleVbmi(samples, bytes, shuffle);
+        return ShuffleVbmi(samples, bytes, turn);
     if (HasSsse3())
-        return ShuffleSsse3(samples, bytes, shuffle);
+        return ShuffleSsse3(samples, bytes, turn);
 #endif
     ShuffleScalar(samples, bytes, shuffle);
 }
 
-void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn) {
-    // A row out of the staging buffer: turned where it lands, while it is in the processor's cache.
-    std::memcpy(to, from, bytes);
-    TurnSerSamples(to, bytes, turn);
+void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn,
+                SerRowKernel kernel) {
+    // A row out of the staging buffer, turned in the copy: one pass instead of a copy and a turn.
+    if (turn == SerRowTurn::None) {
+        std::memcpy(to, from, bytes);
+        return;
+    }
+    const PixelShuffle shuffle = ShuffleOf(turn);
+#if defined(__x86_64__)
+    if (kernel == SerRowKernel::Widest && HasVbmi())
+        return ShuffleCopyVbmi(to, from, bytes, turn);
+    if (kernel != SerRowKernel::Scalar && HasSsse3())
+        return ShuffleCopySsse3(to, from, bytes, turn);
+#endif
+    (void)kernel;
+    ShuffleCopyScalar(to, from, bytes, shuffle);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Turning SER frame samples into a picture's layout: the two bytes of 16-bit samples of the other
 // byte order swapped, red-green-blue pixels turned to the picture's blue-green-red, or both; in
-// place over rows already read into the picture, or in the copy out of a staging buffer.
+// place over rows already read into the picture, or in one pass while copying them out of a staging
+// buffer.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,5 +22,10 @@ SerRowTurn SerRowTurnFor(bool wideSamples, bool otherByteOrder, bool redFirst);
 // Turns `bytes` bytes (whole pixels) in place.
 void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn);
 
-// Copies `bytes` bytes (whole pixels) from `from` to `to`, turned as asked.
-void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn);
+// The instructions a turning copy uses: the widest the processor has, or (for tests) a narrower set.
+enum class SerRowKernel { Widest, Ssse3, Scalar };
+
+// Copies `bytes` bytes (whole pixels) from `from` to `to`, turned as asked, in one pass; reads and
+// writes no byte outside the two rows.
+void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn,
+                SerRowKernel kernel = SerRowKernel::Widest);

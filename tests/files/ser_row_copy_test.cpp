@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,7 +60,8 @@ std::vector<std::uint8_t> PictureRow(const RowFormat& f, const std::vector<std::
 
 // Every format a frame's rows arrive in, at widths that leave every remainder of the vector steps
 // (one pixel, odd widths, a few steps and a tail, a long row), copied to a destination offset by
-// one byte so that no alignment is assumed; the bytes past the row stay untouched.
+// one byte so that no alignment is assumed, by every set of instructions; the bytes past the row stay
+// untouched.
 TEST(SerRowCopy, EveryFormatMatchesAPlainReference) {
     const RowFormat formats[] = {
         {"mono 8", 1, false, false, false},
@@ -69,23 +75,55 @@ TEST(SerRowCopy, EveryFormatMatchesAPlainReference) {
         {"RGB 16 high byte first", 3, true, true, true},
     };
     std::mt19937 random(67);
-    for (const RowFormat& f : formats)
-        for (const int width : {1, 2, 3, 5, 7, 11, 16, 21, 33, 63, 101, 1001}) {
-            SCOPED_TRACE(std::string(f.name) + ", width " + std::to_string(width));
-            std::vector<std::uint16_t> samples(std::size_t(width) * std::size_t(f.samplesPerPixel));
-            for (std::uint16_t& v : samples)
-                v = std::uint16_t(f.wide ? random() : random() % 256);
-            const std::vector<std::uint8_t> file = FileRow(f, samples);
-            const std::vector<std::uint8_t> want = PictureRow(f, samples);
-            std::vector<std::uint8_t> to(file.size() + 17, 0xA5);
-            CopySerRow(to.data() + 1, file.data(), file.size(),
-                       SerRowTurnFor(f.wide, f.otherByteOrder, f.samplesPerPixel == 3 && f.redFirst));
-            EXPECT_EQ(std::vector<std::uint8_t>(to.begin() + 1, to.begin() + 1 + std::ptrdiff_t(file.size())),
-                      want);
-            EXPECT_EQ(to[0], 0xA5);
-            for (std::size_t i = file.size() + 1; i < to.size(); ++i)
-                ASSERT_EQ(to[i], 0xA5) << "byte " << i << " past the row was written";
-        }
+    const std::pair<SerRowKernel, const char*> kernels[] = {
+        {SerRowKernel::Widest, "widest"}, {SerRowKernel::Ssse3, "SSSE3"}, {SerRowKernel::Scalar, "scalar"}};
+    for (const auto& [kernel, kernelName] : kernels)
+        for (const RowFormat& f : formats)
+            for (const int width : {1, 2, 3, 5, 7, 11, 16, 21, 22, 33, 63, 101, 1001}) {
+                SCOPED_TRACE(std::string(kernelName) + ", " + f.name + ", width " + std::to_string(width));
+                std::vector<std::uint16_t> samples(std::size_t(width) * std::size_t(f.samplesPerPixel));
+                for (std::uint16_t& v : samples)
+                    v = std::uint16_t(f.wide ? random() : random() % 256);
+                const std::vector<std::uint8_t> file = FileRow(f, samples);
+                const std::vector<std::uint8_t> want = PictureRow(f, samples);
+                std::vector<std::uint8_t> to(file.size() + 17, 0xA5);
+                CopySerRow(to.data() + 1, file.data(), file.size(),
+                           SerRowTurnFor(f.wide, f.otherByteOrder, f.samplesPerPixel == 3 && f.redFirst),
+                           kernel);
+                EXPECT_EQ(
+                    std::vector<std::uint8_t>(to.begin() + 1, to.begin() + 1 + std::ptrdiff_t(file.size())),
+                    want);
+                EXPECT_EQ(to[0], 0xA5);
+                for (std::size_t i = file.size() + 1; i < to.size(); ++i)
+                    ASSERT_EQ(to[i], 0xA5) << "byte " << i << " past the row was written";
+            }
+}
+
+// A row may end where its buffer's memory does: the copy reads no byte past it (here an
+// inaccessible page right after the row, where such a read would crash).
+TEST(SerRowCopy, NothingPastTheRowIsRead) {
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 4 * page;
+    void* mapped = ::mmap(nullptr, bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* const region = static_cast<std::uint8_t*>(mapped);
+    ASSERT_EQ(::mprotect(region + bytes, page, PROT_NONE), 0);
+    for (std::size_t i = 0; i < bytes; ++i)
+        region[i] = std::uint8_t(i * 13);
+    std::vector<std::uint8_t> to(bytes);
+    for (const SerRowKernel kernel : {SerRowKernel::Widest, SerRowKernel::Ssse3, SerRowKernel::Scalar})
+        for (const SerRowTurn turn : {SerRowTurn::SwapBytes, SerRowTurn::TurnPixels8,
+                                      SerRowTurn::TurnPixels16, SerRowTurn::TurnPixels16SwapBytes})
+            for (const std::size_t rowBytes :
+                 {std::size_t(6), std::size_t(66), std::size_t(1998), bytes - 4}) {
+                const std::uint8_t* from = region + bytes - rowBytes;
+                const std::vector<std::uint8_t> plain(from, from + rowBytes);
+                std::vector<std::uint8_t> want(rowBytes);
+                CopySerRow(want.data(), plain.data(), rowBytes, turn, SerRowKernel::Scalar);
+                CopySerRow(to.data(), from, rowBytes, turn, kernel);
+                EXPECT_TRUE(std::equal(want.begin(), want.end(), to.begin())) << rowBytes << " bytes";
+            }
+    ::munmap(mapped, bytes + page);
 }
 
 } // namespace
