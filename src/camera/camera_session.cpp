@@ -16,8 +16,8 @@
 #include "sdk/capture/vcore_device.h"
 #include "sdk/capture/vcore_stream.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
-#include "view/video_start_failure.h"
+#include "document/live_geometry.h"
+#include "document/video_start_failure.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "camera/camera_session.h"
 #include "platform/camera_source_kind.h"
 #include "platform/win32_math.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "platform/command_ids.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_pane_texts.h"
+#include "document/image_pane_texts.h"
 
 std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy, bool reportsTemperature) {
     using K = PaneWidthKind;

@@ -5,7 +5,7 @@
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
-#include "view/save_modified_prompt.h"
+#include "document/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "platform/command_ids.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_pane_texts.h"
+#include "document/image_pane_texts.h"
 
 std::vector<StatusPaneSpec> ImageStatusPanes(bool astronomy) {
     using K = PaneWidthKind;

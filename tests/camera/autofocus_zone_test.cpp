@@ -9,7 +9,7 @@
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_view.h"
 
 #include <QImage>

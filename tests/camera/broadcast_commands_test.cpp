@@ -13,7 +13,7 @@
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
 #include "support/network_streams.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QAction>
 #include <QDir>

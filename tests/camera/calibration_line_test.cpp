@@ -5,7 +5,7 @@
 #include "camera/ui/calibration_line_overlay.h"
 #include "document/image_window.h"
 #include "files/document_factory.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_view.h"
 
 #include <QImage>

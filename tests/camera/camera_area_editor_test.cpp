@@ -25,7 +25,7 @@
 #include "support/fake_v4l2_device.h"
 #include "support/live_camera_fixture.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_module.h"

@@ -5,7 +5,7 @@
 #include "camera/trigger_state.h"
 #include "platform/activity_flags.h"
 #include "video_device_group_fixture.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QPushButton>
 

@@ -32,7 +32,7 @@
 #include "support/live_camera_fixture.h"
 #include "support/shown_frames.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ruler_scale.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"

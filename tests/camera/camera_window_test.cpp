@@ -28,7 +28,7 @@
 #include "support/camera_bench.h"
 #include "support/live_camera_fixture.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

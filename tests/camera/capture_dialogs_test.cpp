@@ -13,7 +13,7 @@
 #include "sdk/capture/vcore_video_format.h"
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -23,7 +23,7 @@
 #include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/grid_lines.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"

@@ -8,7 +8,7 @@
 #include "document/image_window.h"
 #include "platform/command_ids.h"
 #include "support/live_camera_fixture.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"

@@ -5,7 +5,7 @@
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
 #include "support/camera_group_forwarders.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "support/live_camera_fixture.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"

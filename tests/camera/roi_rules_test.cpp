@@ -8,7 +8,7 @@
 #include "camera/ui/camera_notice.h"
 #include "camera/ui/roi_size_dlg.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QLineEdit>
 

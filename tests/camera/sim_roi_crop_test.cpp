@@ -5,7 +5,7 @@
 
 #include "camera/live_camera_areas.h"
 #include "sdk/camera/sim_camera.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <opencv2/core.hpp>
 

@@ -30,7 +30,7 @@
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_zoom.h"

@@ -15,7 +15,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "support/live_camera_fixture.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QImage>
 #include <QScrollBar>

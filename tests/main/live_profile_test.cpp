@@ -28,7 +28,7 @@
 #include "support/mono_ser_file.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"

@@ -38,8 +38,8 @@
 #include "support/main_app_fixture.h"
 #include "support/shell_output.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
-#include "view/save_modified_prompt.h"
+#include "document/live_geometry.h"
+#include "document/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

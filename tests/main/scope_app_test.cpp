@@ -18,7 +18,7 @@
 #include "support/main_app_fixture.h"
 #include "support/message_counter.h"
 #include "support/test_support.h"
-#include "view/child_view_state.h"
+#include "platform/child_view_state.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

@@ -8,7 +8,7 @@
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
-#include "view/child_view_state.h"
+#include "platform/child_view_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 
 #include "document/image_document.h"
 #include "files/document_factory.h"
-#include "view/history_registry.h"
+#include "document/history_registry.h"
 
 #include <gtest/gtest.h>
 

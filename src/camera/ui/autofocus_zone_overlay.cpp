@@ -2,7 +2,7 @@
 
 #include "camera/camera_session.h"
 #include "platform/camera_source_kind.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QPainter>
 

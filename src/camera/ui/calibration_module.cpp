@@ -16,7 +16,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/dialog_checks.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "camera/ui/autofocus_zone_overlay.h"
 #include "camera/ui/camera_pane_state.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -11,7 +11,7 @@
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -23,7 +23,7 @@
 #include "platform/module_host.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"

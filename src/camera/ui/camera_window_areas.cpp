@@ -5,7 +5,7 @@
 #include "camera/ui/camera_window.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "sdk/lngx/lngx.h"
 #include "view/display_policy.h"
 #include "view/image_memory.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/view_grid_markers.h"
 #include "view/ui/view_measurements.h"

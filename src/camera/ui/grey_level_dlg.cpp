@@ -11,7 +11,7 @@
 #include "platform/module_host.h"
 #include "sdk/capture/grey_level.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -8,7 +8,7 @@
 #include "platform/message_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

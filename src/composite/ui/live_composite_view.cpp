@@ -8,7 +8,7 @@
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "view/save_modified_prompt.h"
+#include "document/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_image_window.h"
 

@@ -1,7 +1,7 @@
 #include "composite/ui/live_edf_inset_view.h"
 
 #include "platform/profile.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <QImage>
 #include <QKeyEvent>

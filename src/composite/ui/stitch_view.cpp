@@ -8,8 +8,8 @@
 #include "platform/status_pane_ids.h"
 #include "platform/win32_math.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_pane_texts.h"
-#include "view/live_geometry.h"
+#include "document/image_pane_texts.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_history.h"
 

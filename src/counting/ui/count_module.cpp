@@ -11,7 +11,7 @@
 #include "document/new_image_window.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/history_registry.h"
+#include "document/history_registry.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/window_history_steps.h"
 

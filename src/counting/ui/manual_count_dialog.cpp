@@ -19,8 +19,8 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
-#include "view/dib_rect_copy.h"
-#include "view/view_types.h"
+#include "image/dib_rect_copy.h"
+#include "document/view_types.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -22,7 +22,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "sdk/lngx/lngx.h"
-#include "view/child_view_state.h"
+#include "platform/child_view_state.h"
 
 #include <QMdiSubWindow>
 

@@ -6,8 +6,8 @@
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_source_windows.h"
-#include "view/source_failure_report.h"
+#include "document/live_source_windows.h"
+#include "document/source_failure_report.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>

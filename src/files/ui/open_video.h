@@ -6,7 +6,7 @@
 
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
-#include "view/video_start_failure.h"
+#include "document/video_start_failure.h"
 
 #include <QString>
 

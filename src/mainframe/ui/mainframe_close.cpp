@@ -11,7 +11,7 @@
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "view/child_view_state.h"
+#include "platform/child_view_state.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "files/live_camera_frames.h"
 #include "files/live_save.h"
 #include "platform/module_host.h"
-#include "view/dib_rect_copy.h"
+#include "image/dib_rect_copy.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_view.h"
 
 #include <QAction>

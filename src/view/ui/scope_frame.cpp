@@ -1,5 +1,5 @@
 #include "view/ui/scope_frame.h"
-#include "view/save_modified_prompt.h"
+#include "document/save_modified_prompt.h"
 
 #include "document/image_window.h"
 #include "files/document_factory.h"
@@ -9,7 +9,7 @@
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/image_frame_maker.h"
 #include "view/ui/image_status_panes.h"
 #include "view/ui/image_window_services.h"

@@ -7,8 +7,8 @@
 #include "platform/command_ids.h"
 #include "platform/command_state.h"
 #include "sdk/capture/vcore.h"
-#include "view/child_view_state.h"
-#include "view/view_types.h"
+#include "platform/child_view_state.h"
+#include "document/view_types.h"
 
 #include <QMdiSubWindow>
 

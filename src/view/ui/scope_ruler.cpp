@@ -12,7 +12,7 @@
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ruler_scale.h"
 #include "view/ui/grid_preset_menu.h"
 #include "view/ui/scope_frame.h"

@@ -5,7 +5,7 @@
 
 #include "view/ui_styles.h"
 #include "view/view_geometry.h"
-#include "view/view_types.h"
+#include "document/view_types.h"
 
 #include <QWidget>
 

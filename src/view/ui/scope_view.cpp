@@ -13,7 +13,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_measurements.h"

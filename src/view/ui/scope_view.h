@@ -20,7 +20,7 @@
 #include "view/ui/view_overlays.h"
 #include "view/ui/view_zoom.h"
 #include "view/view_geometry.h"
-#include "view/view_types.h"
+#include "document/view_types.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>

@@ -5,7 +5,7 @@
 #include "view/ui/scope_view.h"
 
 #include "platform/app_settings.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_measurements.h"

@@ -7,8 +7,8 @@
 
 #include "image/dib_convert.h"
 #include "view/camera_area_geometry.h"
-#include "view/dragged_view.h"
-#include "view/live_geometry.h"
+#include "document/dragged_view.h"
+#include "document/live_geometry.h"
 #include "view/pixel_readout.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/image_status_panes.h"

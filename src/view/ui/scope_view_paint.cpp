@@ -7,7 +7,7 @@
 
 #include "platform/app_settings.h"
 #include "view/display_policy.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_measurements.h"

@@ -3,7 +3,7 @@
 #include "image/dib_convert.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/history_registry.h"
+#include "document/history_registry.h"
 #include "view/ui_styles.h"
 
 #include <QAction>

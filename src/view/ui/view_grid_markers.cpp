@@ -14,7 +14,7 @@
 #include "platform/settings_keys.h"
 #include "view/grid_presets.h"
 #include "view/grid_spacing.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/marker_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"

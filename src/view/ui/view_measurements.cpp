@@ -14,7 +14,7 @@
 #include "measure/objects/measure_options.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measure_tools.h"

@@ -9,7 +9,7 @@
 #include "platform/message_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/scope_view_support.h"

@@ -18,7 +18,7 @@
 #include "support/mono_ser_file.h"
 #include "support/shown_frames.h"
 #include "support/test_images.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_cursors.h"

@@ -5,7 +5,7 @@
 #include "platform/messages.h"
 #include "sdk/capture/vcore_playback.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_view.h"
 

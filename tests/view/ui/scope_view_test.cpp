@@ -7,7 +7,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "view/display_policy.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ruler_scale.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"

@@ -10,7 +10,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "view/ui/image_window_services.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"

@@ -3,8 +3,8 @@
 // keys an overlay takes before the view's mode.
 
 #include "document/image_window.h"
-#include "view/dragged_view.h"
-#include "view/live_geometry.h"
+#include "document/dragged_view.h"
+#include "document/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_cursors.h"
