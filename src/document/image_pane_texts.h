@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the status panes an image window feeds (platform/status_pane_ids.h): the Size (a live
 // window's LiveSize), the Zoom, the Selection, the bits per pixel with the image's resolution
-// (BitsAndResolution, the resolution's text from view/resolution_text.h), the ruler unit (cmd::ID_PANE_UNIT) and a live window's magnification
-// (cmd::ID_PANE_MAGNIFICATION).
+// (BitsAndResolution, the resolution's text from view/resolution_text.h), the ruler unit (cmd::ID_PANE_UNIT)
+// and a live window's magnification (cmd::ID_PANE_MAGNIFICATION).
 
 #include <QRectF>
 #include <QString>

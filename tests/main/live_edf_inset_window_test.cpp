@@ -8,6 +8,7 @@
 #include "composite/ui/live_composite_frame.h"
 #include "composite/ui/live_edf_inset_view.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -15,7 +16,6 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "support/live_camera_fixture.h"
-#include "document/live_geometry.h"
 
 #include <QImage>
 #include <QScrollBar>

@@ -1,5 +1,5 @@
-#include "sdk/lngx/lngx.h"
 #include "document/image_pane_texts.h"
+#include "sdk/lngx/lngx.h"
 #include "view/resolution_text.h"
 
 #include <gtest/gtest.h>

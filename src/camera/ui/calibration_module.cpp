@@ -9,6 +9,7 @@
 #include "camera/ui/magnification_dialogs.h"
 #include "document/active_document.h"
 #include "document/image_document.h"
+#include "document/live_geometry.h"
 #include "measure/model/magnification_file.h"
 #include "measure/model/magnification_sync.h"
 #include "platform/app_settings.h"
@@ -16,7 +17,6 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
-#include "document/live_geometry.h"
 #include "view/ui/dialog_checks.h"
 
 #include <QApplication>

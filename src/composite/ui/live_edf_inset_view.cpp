@@ -1,7 +1,7 @@
 #include "composite/ui/live_edf_inset_view.h"
 
-#include "platform/profile.h"
 #include "document/live_geometry.h"
+#include "platform/profile.h"
 
 #include <QImage>
 #include <QKeyEvent>

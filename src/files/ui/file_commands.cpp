@@ -3,6 +3,7 @@
 #include "config/app_identity.h"
 #include "document/image_document.h"
 #include "document/image_window.h"
+#include "document/save_modified_prompt.h"
 #include "files/document_factory.h"
 #include "files/quick_save.h"
 #include "files/save_rules.h"
@@ -16,7 +17,6 @@
 #include "files/ui/ser_commands.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
-#include "document/save_modified_prompt.h"
 
 #include <QMdiSubWindow>
 

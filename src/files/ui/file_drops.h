@@ -15,7 +15,7 @@
 class QMimeData;
 class QWidget;
 
-// The drag format of an image window dragged by its picture (view/dragged_view.h).
+// The drag format of an image window dragged by its picture (document/dragged_view.h).
 inline const QString& kDraggedImageMime = kDraggedViewMime;
 
 // Drop effects as the drag answers them.
