@@ -2,6 +2,8 @@
 
 #include "camera/camera_status_texts.h"
 #include "camera/capture_pixels.h"
+#include "document/live_geometry.h"
+#include "document/video_start_failure.h"
 #include "image/packed_dib.h"
 #include "measure/objects/units.h"
 #include "platform/app_settings.h"
@@ -16,8 +18,6 @@
 #include "sdk/capture/vcore_device.h"
 #include "sdk/capture/vcore_stream.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
-#include "view/video_start_failure.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 #include "camera/frame_grab.h"
 
 #include "camera/capture_display.h"
+#include "document/live_geometry.h"
 #include "files/metadata_fields.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "view/live_geometry.h"
 
 #include <algorithm>
 #include <cstring>

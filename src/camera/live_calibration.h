@@ -2,7 +2,7 @@
 // The live picture's resolution ratio against the full sensor and the scale bar the capture library
 // draws over the live video: its length in live-frame pixels, its label and the ruler tick spacing.
 
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 #include "measure/objects/magnification_table.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "camera/bridge_chip_access.h"
 #include "camera/camera_session.h"
+#include "document/live_geometry.h"
 #include "platform/camera_source_kind.h"
 #include "platform/win32_math.h"
-#include "view/live_geometry.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "camera/roi_side_edit.h"
 
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <algorithm>
 

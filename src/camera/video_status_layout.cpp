@@ -1,10 +1,10 @@
 #include "camera/video_status_layout.h"
 
+#include "document/image_pane_texts.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_pane_texts.h"
 
 std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy, bool reportsTemperature) {
     using K = PaneWidthKind;

@@ -5,6 +5,7 @@
 // the calibration and its dialogs through the parameters.
 
 #include "document/frame_metadata.h"
+#include "document/live_frame_source.h"
 #include "files/image_save.h"
 #include "files/save_rules.h"
 #include "image/packed_dib.h"
@@ -14,15 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-// What the camera window gives the live roads.
-struct LiveFrameSource {
-    int captureFormat = 0; // 0 RGB24, 1 RAW, 2 RGB48
-    // The frame at still size when still, else the live frame, with its metadata; empty when none.
-    std::function<PackedDib(bool still, int format, FrameMetadata* metadata)> grab;
-    // Pixels per metre of the still or live resolution; 0 when unknown.
-    std::function<double(bool still)> calibration;
-};
 
 // What the live view adds to Quick Save.
 struct LiveQuickSaveRequest {

@@ -1,11 +1,11 @@
 #include "main/smoke_report.h"
 
 #include "document/image_window.h"
+#include "document/save_modified_prompt.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
-#include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "view/image_status_layout.h"
 
+#include "document/image_pane_texts.h"
 #include "platform/command_ids.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_pane_texts.h"
 
 std::vector<StatusPaneSpec> ImageStatusPanes(bool astronomy) {
     using K = PaneWidthKind;

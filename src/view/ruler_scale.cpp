@@ -1,6 +1,6 @@
 #include "view/ruler_scale.h"
 
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <algorithm>
 #include <cmath>

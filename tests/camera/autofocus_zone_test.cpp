@@ -5,11 +5,11 @@
 #include "camera/camera_session.h"
 #include "camera/ui/autofocus_zone_overlay.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "files/document_factory.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_view.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+#include "document/live_geometry.h"
 #include "files/ui/open_video.h"
 #include "mainframe/command_table.h"
 #include "platform/activity_flags.h"
@@ -13,7 +14,6 @@
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
 #include "support/network_streams.h"
-#include "view/live_geometry.h"
 
 #include <QAction>
 #include <QDir>

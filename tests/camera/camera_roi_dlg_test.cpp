@@ -3,9 +3,9 @@
 
 #include "camera/camera_session.h"
 #include "camera/trigger_state.h"
+#include "document/live_geometry.h"
 #include "platform/activity_flags.h"
 #include "video_device_group_fixture.h"
-#include "view/live_geometry.h"
 
 #include <QPushButton>
 

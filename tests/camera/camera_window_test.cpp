@@ -10,6 +10,7 @@
 #include "camera/ui/camera_window_overlays.h"
 #include "camera/ui/camera_window_recording.h"
 #include "camera/ui/camera_window_stills.h"
+#include "document/live_geometry.h"
 #include "files/auto_names.h"
 #include "files/metadata_fields.h"
 #include "files/ser_file.h"
@@ -28,7 +29,6 @@
 #include "support/camera_bench.h"
 #include "support/live_camera_fixture.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

@@ -1,6 +1,7 @@
 #include "camera/ui/camera_format_dlg.h"
 #include "camera/ui/camera_window_recording.h"
 #include "camera/ui/capture_dialog_commands.h"
+#include "document/live_geometry.h"
 #include "files/auto_names.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
@@ -13,7 +14,6 @@
 #include "sdk/capture/vcore_video_format.h"
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
-#include "view/live_geometry.h"
 
 #include <QComboBox>
 #include <QDialog>

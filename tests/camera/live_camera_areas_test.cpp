@@ -1,11 +1,11 @@
 #include "camera/bridge_chip_access.h"
 #include "camera/camera_session.h"
 #include "camera/live_camera_areas.h"
+#include "document/live_geometry.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
 #include "support/camera_group_forwarders.h"
-#include "view/live_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "camera/camera_list.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The measurement panes show the live view's objects: its layer set is the active one once the
 // camera window is, also after the live picture restarts.
 #include "camera/ui/camera_window.h"
+#include "document/live_geometry.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "support/live_camera_fixture.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"

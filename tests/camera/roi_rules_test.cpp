@@ -7,8 +7,8 @@
 #include "camera/roi_side_edit.h"
 #include "camera/ui/camera_notice.h"
 #include "camera/ui/roi_size_dlg.h"
+#include "document/live_geometry.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 #include <QLineEdit>
 

@@ -4,8 +4,8 @@
 // second ROI is drawn inside the first.
 
 #include "camera/live_camera_areas.h"
+#include "document/live_geometry.h"
 #include "sdk/camera/sim_camera.h"
-#include "view/live_geometry.h"
 
 #include <opencv2/core.hpp>
 

@@ -5,6 +5,7 @@
 
 #include "composite/ui/composite_jobs_module.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -12,7 +13,6 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "support/live_camera_fixture.h"
-#include "view/live_geometry.h"
 #include "view/ui/edf_view.h"
 #include "view/ui/live_composite_frame.h"
 #include "view/ui/live_edf_inset_view.h"

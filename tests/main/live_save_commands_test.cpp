@@ -7,6 +7,8 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/camera_window_stills.h"
 #include "config/app_identity.h"
+#include "document/live_geometry.h"
+#include "document/save_modified_prompt.h"
 #include "files/auto_names.h"
 #include "files/fits_file.h"
 #include "files/live_save.h"
@@ -38,8 +40,6 @@
 #include "support/main_app_fixture.h"
 #include "support/shell_output.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
-#include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

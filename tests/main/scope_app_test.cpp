@@ -11,6 +11,7 @@
 #include "mainframe/startup_rules.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/model/measure_events.h"
+#include "platform/child_view_state.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -18,7 +19,6 @@
 #include "support/main_app_fixture.h"
 #include "support/message_counter.h"
 #include "support/test_support.h"
-#include "view/child_view_state.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

@@ -1,6 +1,7 @@
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/child_view_state.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -8,7 +9,6 @@
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
-#include "view/child_view_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>

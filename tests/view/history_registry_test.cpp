@@ -2,9 +2,9 @@
 // and the Undo and Redo commands, a change of any listed history refills the pane, and a document
 // that goes leaves the list.
 
+#include "document/history_registry.h"
 #include "document/image_document.h"
 #include "files/document_factory.h"
-#include "view/history_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
+#include "document/image_pane_texts.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_pane_texts.h"
+#include "view/resolution_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "view/live_geometry.h"
-#include "view/view_types.h"
+#include "document/live_geometry.h"
+#include "document/view_types.h"
 
 #include <gtest/gtest.h>
 

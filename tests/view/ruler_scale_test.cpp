@@ -109,7 +109,7 @@ TEST(RulerLabelTest, Texts) {
 
 } // namespace
 
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
 
 namespace {
 

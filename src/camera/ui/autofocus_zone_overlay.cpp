@@ -1,8 +1,8 @@
 #include "camera/ui/autofocus_zone_overlay.h"
 
 #include "camera/camera_session.h"
+#include "document/live_geometry.h"
 #include "platform/camera_source_kind.h"
-#include "view/live_geometry.h"
 
 #include <QPainter>
 

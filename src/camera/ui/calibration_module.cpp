@@ -10,6 +10,7 @@
 #include "camera/ui/magnification_dialogs.h"
 #include "document/active_document.h"
 #include "document/image_document.h"
+#include "document/live_geometry.h"
 #include "measure/model/magnification_file.h"
 #include "measure/model/magnification_sync.h"
 #include "platform/app_settings.h"
@@ -17,7 +18,6 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 #include "view/ui/dialog_checks.h"
 
 #include <QApplication>

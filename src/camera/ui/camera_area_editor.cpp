@@ -5,8 +5,8 @@
 #include "camera/roi_shown_size.h"
 #include "camera/ui/autofocus_zone_overlay.h"
 #include "camera/ui/camera_pane_state.h"
+#include "document/live_geometry.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 #include <QMouseEvent>
 #include <QPainter>

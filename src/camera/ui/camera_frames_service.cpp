@@ -7,8 +7,8 @@
 #include "camera/ui/still_request.h"
 #include "document/image_document.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "files/live_save.h"
-#include "view/live_geometry.h"
 
 namespace {
 

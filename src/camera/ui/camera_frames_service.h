@@ -1,8 +1,8 @@
 #pragma once
-// The camera windows' frames for the file commands (files/live_camera_frames.h), offered by the
+// The camera windows' frames for the file commands (document/live_camera_frames.h), offered by the
 // camera module: grabbing a live frame, the current camera window and still requests.
 
-#include "files/live_camera_frames.h"
+#include "document/live_camera_frames.h"
 
 class CameraFramesService final : public LiveCameraFrames {
 public:

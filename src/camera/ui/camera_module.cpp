@@ -1,6 +1,6 @@
 #include "camera/ui/camera_module.h"
-#include "view/live_source_windows.h"
-#include "view/source_failure_report.h"
+#include "document/live_source_windows.h"
+#include "document/source_failure_report.h"
 
 #include "camera/capture_library.h"
 #include "camera/ui/astronomy_targets.h"

@@ -8,10 +8,10 @@
 #include "camera/ui/dialog_controls.h"
 #include "camera/ui/preset_manager_dlg.h"
 #include "camera/ui/preset_name_dlg.h"
+#include "document/live_geometry.h"
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "camera/capture_resolutions.h"
 #include "camera/ui/camera_notice.h"
 #include "camera/ui/dialog_controls.h"
+#include "document/live_geometry.h"
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
@@ -11,7 +12,6 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -12,10 +12,10 @@
 #include "camera/ui/camera_window_areas.h"
 #include "camera/ui/dialog_controls.h"
 #include "camera/ui/roi_size_dlg.h"
+#include "document/live_geometry.h"
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 #include <QLabel>
 #include <QPainter>

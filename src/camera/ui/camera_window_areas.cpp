@@ -3,9 +3,9 @@
 #include "camera/capture_device.h"
 #include "camera/ui/camera_area_editor.h"
 #include "camera/ui/camera_window.h"
+#include "document/live_geometry.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "camera/ui/camera_window.h"
 #include "document/image_document.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "document/window_dialogs.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/capture/grey_level.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

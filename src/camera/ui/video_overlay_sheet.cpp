@@ -4,11 +4,11 @@
 #include "camera/ui/video_capture_page.h"
 #include "config/app_identity.h"
 #include "controls/ui/color_button.h"
+#include "document/live_geometry.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

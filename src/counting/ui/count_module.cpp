@@ -7,13 +7,13 @@
 #include "counting/ui/count_result_dialog.h"
 #include "counting/ui/count_split_overlay.h"
 #include "counting/ui/manual_counting.h"
+#include "document/history_registry.h"
 #include "document/image_window.h"
 #include "document/new_image_window.h"
+#include "document/ui/window_history_steps.h"
+#include "measure/objects/current_unit_scale.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/history_registry.h"
-#include "view/ui/scope_ruler.h"
-#include "view/ui/window_history_steps.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,10 +1,10 @@
 #include "counting/ui/count_options_dialog.h"
 
 #include "controls/ui/color_button.h"
+#include "measure/objects/current_unit_scale.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_ruler.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "counting/ui/count_preview_overlay.h"
 
-#include "view/ui/view_cursors.h"
+#include "document/ui/view_cursors.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include "counting/ui/count_result_dialog.h"
 #include "counting/ui/count_split_overlay.h"
 #include "document/image_window.h"
-#include "view/ui/scope_ruler.h"
+#include "measure/objects/current_unit_scale.h"
 
 double CountScaleOf(const CountSession& session) {
     return CountUnitScale(session.calibration, CurrentUnitsPerMetre());

@@ -1,7 +1,7 @@
 #include "counting/ui/count_split_overlay.h"
 
 #include "counting/ui/count_session.h"
-#include "view/ui/view_cursors.h"
+#include "document/ui/view_cursors.h"
 
 #include <QPainter>
 #include <QPen>

@@ -11,7 +11,9 @@
 #include "document/image_window.h"
 #include "document/live_source.h"
 #include "document/new_image_window.h"
+#include "document/view_types.h"
 #include "image/dib_convert.h"
+#include "image/dib_rect_copy.h"
 #include "platform/clipboard_text.h"
 #include "platform/frame_kind.h"
 #include "platform/profile.h"
@@ -19,8 +21,6 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
-#include "view/dib_rect_copy.h"
-#include "view/view_types.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "counting/manual_count_drawing.h"
 #include "counting/ui/manual_count_dialog.h"
-#include "view/ui/view_cursors.h"
+#include "document/ui/view_cursors.h"
 
 #include <QPainter>
 

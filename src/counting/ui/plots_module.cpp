@@ -9,11 +9,11 @@
 #include "counting/ui/profile_window.h"
 #include "counting/ui/surface_dialog.h"
 #include "document/image_window.h"
+#include "document/ui/view_notifications.h"
 #include "image/packed_dib.h"
 #include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
-#include "view/ui/view_notifications.h"
 
 #include <QMdiSubWindow>
 #include <QWidget>

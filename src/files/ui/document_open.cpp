@@ -18,11 +18,11 @@
 #include "files/ui/file_window_access.h"
 #include "files/ui/ser_commands.h"
 #include "image/calibration.h"
+#include "platform/child_view_state.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "sdk/lngx/lngx.h"
-#include "view/child_view_state.h"
 
 #include <QMdiSubWindow>
 

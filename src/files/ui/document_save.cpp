@@ -2,10 +2,10 @@
 
 #include "config/app_identity.h"
 #include "document/image_document.h"
+#include "document/live_camera_frames.h"
 #include "files/fits_file.h"
 #include "files/fits_metadata.h"
 #include "files/image_save.h"
-#include "files/live_camera_frames.h"
 #include "files/save_rules.h"
 #include "files/tft_file.h"
 #include "files/ui/file_command_dialogs.h"

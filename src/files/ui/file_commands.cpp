@@ -3,6 +3,8 @@
 #include "config/app_identity.h"
 #include "document/image_document.h"
 #include "document/image_window.h"
+#include "document/save_modified_prompt.h"
+#include "files/document_factory.h"
 #include "files/quick_save.h"
 #include "files/save_rules.h"
 #include "files/ser_file.h"
@@ -15,7 +17,6 @@
 #include "files/ui/ser_commands.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
-#include "view/save_modified_prompt.h"
 
 #include <QMdiSubWindow>
 
@@ -124,4 +125,5 @@ void RegisterFileCommands(ModuleHost& host) {
 void InstallFileSavers() {
     InstallLiveFrameSavers();
     SaveModifiedPrompt::Install(&AskToSaveModified);
+    SaveModifiedPrompt::InstallDocumentMaker([] { return NewImageDocument(FrameKind::Image); });
 }

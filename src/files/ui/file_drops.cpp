@@ -2,6 +2,7 @@
 
 #include "config/app_identity.h"
 #include "document/new_image_window.h"
+#include "document/ui/paste_new_file.h"
 #include "files/open_requests.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
@@ -10,7 +11,6 @@
 #include "platform/file_name_bytes.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
-#include "view/ui/paste_new_file.h"
 
 #include <QApplication>
 #include <QDropEvent>

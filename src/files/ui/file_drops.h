@@ -4,7 +4,7 @@
 // image window dragged out of the program asks its window for a capture. What they ask of the main
 // window goes through the module host (files/ui/file_window_access.h).
 
-#include "view/dragged_view.h"
+#include "document/dragged_view.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +15,7 @@
 class QMimeData;
 class QWidget;
 
-// The drag format of an image window dragged by its picture (view/dragged_view.h).
+// The drag format of an image window dragged by its picture (document/dragged_view.h).
 inline const QString& kDraggedImageMime = kDraggedViewMime;
 
 // Drop effects as the drag answers them.

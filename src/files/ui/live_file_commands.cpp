@@ -2,7 +2,7 @@
 
 #include "config/app_identity.h"
 #include "document/image_document.h"
-#include "files/live_camera_frames.h"
+#include "document/live_camera_frames.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"
 #include "files/quick_save.h"

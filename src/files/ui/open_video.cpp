@@ -1,13 +1,13 @@
 #include "files/ui/open_video.h"
 
 #include "config/app_identity.h"
+#include "document/live_source_windows.h"
+#include "document/source_failure_report.h"
 #include "files/ui/open_url_dlg.h"
 #include "files/ui/video_address.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_source_windows.h"
-#include "view/source_failure_report.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>

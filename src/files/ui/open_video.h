@@ -4,9 +4,9 @@
 // server is downloaded first, a live stream is watched in a live video window), and the report when
 // a video source could not start. The files module registers them with the host.
 
+#include "document/video_start_failure.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
-#include "view/video_start_failure.h"
 
 #include <QString>
 

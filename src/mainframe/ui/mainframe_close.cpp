@@ -8,10 +8,10 @@
 #include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/tab_groups.h"
 #include "platform/batch_save_service.h"
+#include "platform/child_view_state.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "view/child_view_state.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

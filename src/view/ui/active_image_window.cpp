@@ -1,7 +1,7 @@
 #include "view/ui/active_image_window.h"
 
+#include "document/live_geometry.h"
 #include "platform/module_host.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

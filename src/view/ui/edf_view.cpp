@@ -1,14 +1,14 @@
 #include "view/ui/edf_view.h"
 
 #include "composite/live_frame_convert.h"
+#include "document/live_geometry.h"
+#include "document/ui/view_history.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 #include "view/ui/live_edf_inset_view.h"
 #include "view/ui/live_view_pictures.h"
 #include "view/ui/scope_frame.h"
-#include "view/ui/view_history.h"
 
 CEdfView::CEdfView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent)
     : LiveCompositeView(frame, std::move(document), parent) {

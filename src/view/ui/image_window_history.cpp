@@ -2,8 +2,8 @@
 
 #include "document/image_window.h"
 #include "document/new_image_window.h"
-#include "view/ui/view_history.h"
-#include "view/ui/window_history_steps.h"
+#include "document/ui/view_history.h"
+#include "document/ui/window_history_steps.h"
 
 #include <QPointer>
 

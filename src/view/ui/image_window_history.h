@@ -4,7 +4,7 @@
 // counting steps, opening a copy). The document's own history does the edits
 // (`ImageDocument::History()`); the window follows the document's signals.
 
-#include "view/history_registry.h"
+#include "document/history_registry.h"
 
 class ImageWindowHistory final {
 public:

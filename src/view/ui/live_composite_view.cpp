@@ -1,6 +1,7 @@
 #include "view/ui/live_composite_view.h"
 
 #include "composite/live_frame_convert.h"
+#include "document/save_modified_prompt.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -8,7 +9,6 @@
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_image_window.h"
 

@@ -1,7 +1,7 @@
 #include "view/ui/live_edf_inset_view.h"
 
+#include "document/live_geometry.h"
 #include "platform/profile.h"
-#include "view/live_geometry.h"
 
 #include <QImage>
 #include <QKeyEvent>

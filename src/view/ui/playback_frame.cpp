@@ -1,10 +1,10 @@
 #include "view/ui/playback_frame.h"
 
+#include "document/live_geometry.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_view.h"
 
 #include <QAction>

@@ -1,7 +1,8 @@
 #include "view/ui/scope_frame.h"
-#include "view/save_modified_prompt.h"
+#include "document/save_modified_prompt.h"
 
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "files/document_factory.h"
 #include "measure/objects/measure_event_types.h"
 #include "platform/message_ids.h"
@@ -9,7 +10,6 @@
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
-#include "view/live_geometry.h"
 #include "view/ui/image_status_panes.h"
 #include "view/ui/image_window_services.h"
 #include "view/ui/live_composite_frame.h"

@@ -4,11 +4,11 @@
 // mouse and zoom messages to the rulers and offers every command to the view first.
 
 #include "document/live_source.h"
+#include "document/view_types.h"
+#include "platform/child_view_state.h"
 #include "platform/command_ids.h"
 #include "platform/command_state.h"
 #include "sdk/capture/vcore.h"
-#include "view/child_view_state.h"
-#include "view/view_types.h"
 
 #include <QMdiSubWindow>
 

@@ -3,6 +3,7 @@
 #include "view/grid_presets.h"
 
 #include "config/app_identity.h"
+#include "document/live_geometry.h"
 #include "measure/model/length_unit_menu.h"
 #include "measure/objects/units.h"
 #include "platform/app_settings.h"
@@ -12,7 +13,6 @@
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
-#include "view/live_geometry.h"
 #include "view/ruler_scale.h"
 #include "view/ui/grid_preset_menu.h"
 #include "view/ui/scope_frame.h"
@@ -28,16 +28,7 @@
 
 namespace {
 
-LengthUnitProvider g_testUnitProvider = nullptr;
 UnitMenuBuilder g_testUnitMenuBuilder = nullptr;
-
-double TableUnitsPerMetre() {
-    const int current = CurrentLengthUnit();
-    if (current < 0 || current >= kUnitSlots)
-        return 0.0;
-    const double perMetre = LengthUnits()[std::size_t(current)].unitsPerMetre;
-    return perMetre > 0 ? perMetre : 0.0; // the pixel unit has none
-}
 
 QFont labelFont() {
     QFont font;
@@ -59,14 +50,6 @@ constexpr MenuItem kGridItems[] = {
 };
 
 } // namespace
-
-void SetLengthUnitProviderForTesting(LengthUnitProvider provider) {
-    g_testUnitProvider = provider;
-}
-
-double CurrentUnitsPerMetre() {
-    return g_testUnitProvider ? g_testUnitProvider() : TableUnitsPerMetre();
-}
 
 void SetRulerUnitMenuBuilderForTesting(UnitMenuBuilder builder) {
     g_testUnitMenuBuilder = builder;

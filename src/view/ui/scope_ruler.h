@@ -3,9 +3,10 @@
 // or lengths in the current unit when the image is calibrated, follows the view's zoom and scrolling
 // and marks where the mouse is over the image.
 
+#include "document/view_types.h"
+#include "measure/objects/current_unit_scale.h"
 #include "view/ui_styles.h"
 #include "view/view_geometry.h"
-#include "view/view_types.h"
 
 #include <QWidget>
 
@@ -20,14 +21,10 @@ class CScopeView;
 class QMenu;
 class QPainter;
 
-// The current length unit's units per metre (the measurement unit table); 0 for the pixel unit.
-double CurrentUnitsPerMetre();
-
-// Test seams: a unit scale and a "Length Unit" popup of the test's own instead of the measurement
-// unit table and the picker the measurement module offers (null: the real ones again). Without
-// either the ruler menu has no "Length Unit" popup.
-using LengthUnitProvider = double (*)();
-void SetLengthUnitProviderForTesting(LengthUnitProvider provider);
+// Test seam: a "Length Unit" popup of the test's own instead of the picker the measurement module
+// offers (null: the real one again); the unit scale's seam is SetLengthUnitProviderForTesting
+// (measure/objects/current_unit_scale.h). Without either popup the ruler menu has no "Length Unit"
+// popup.
 using UnitMenuBuilder = void (*)(QMenu* menu);
 void SetRulerUnitMenuBuilderForTesting(UnitMenuBuilder builder);
 

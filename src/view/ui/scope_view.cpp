@@ -6,6 +6,9 @@
 
 #include "config/app_identity.h"
 #include "document/document_views.h"
+#include "document/live_geometry.h"
+#include "document/ui/view_notifications.h"
+#include "document/ui/window_history_steps.h"
 #include "files/image_open.h"
 #include "measure/model/view_layers.h"
 #include "platform/counting_attachment.h"
@@ -13,12 +16,9 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_measurements.h"
-#include "view/ui/view_notifications.h"
-#include "view/ui/window_history_steps.h"
 
 #include <QScrollBar>
 
@@ -190,7 +190,7 @@ void CScopeView::followPicture() {
     if (IsStillKind(kind_)) {
         if (PictureSize() != laidOutSize_)
             UpdateImageLayout(3);
-        NotifyThumbnailCell(*this);
+        NotifyThumbnailCell(AsImageWindow());
     }
     viewport()->update();
 }

@@ -4,23 +4,23 @@
 // the picture sits, the mouse mode and selection, the overlays. Zoom, mode and selection commands
 // arrive as command ids through OnCommand. Its parts are classes of their own: the zoom and gestures
 // (view_zoom.h), the grid lines and markers (view_grid_markers.h), the display copy
-// (view_display_copy.h) and the question before a modified window closes (view/save_modified_prompt.h).
+// (view_display_copy.h) and the question before a modified window closes (document/save_modified_prompt.h).
 // The view's own members are defined one responsibility per file: scope_view.cpp (the document
 // shown), scope_view_paint.cpp, scope_view_geometry.cpp, scope_view_modes.cpp, view_measurements.cpp,
 // scope_view_save.cpp (the title) and scope_view_state.cpp.
 
 #include "document/image_document.h"
+#include "document/ui/view_history.h"
 #include "document/view_overlay.h"
+#include "document/view_types.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "view/calibration_line_drag.h"
 #include "view/ui/view_display_copy.h"
 #include "view/ui/view_grid_markers.h"
-#include "view/ui/view_history.h"
 #include "view/ui/view_overlays.h"
 #include "view/ui/view_zoom.h"
 #include "view/view_geometry.h"
-#include "view/view_types.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>

@@ -4,12 +4,12 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
+#include "document/live_geometry.h"
+#include "document/ui/view_notifications.h"
 #include "platform/app_settings.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_measurements.h"
-#include "view/ui/view_notifications.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -109,7 +109,7 @@ void CScopeView::UpdateImageLayout(int flags) {
     displayCopy_.Drop();
     if (flags & 1)
         laidOutSize_ = PictureSize();
-    NotifyThumbnailCell(*this);
+    NotifyThumbnailCell(AsImageWindow());
     if ((flags & 1) && (flags_ & ViewFlags::Selection))
         ClampSelection();
     if (document_->Image() && (flags & 2) && frame_)

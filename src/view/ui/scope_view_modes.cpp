@@ -4,12 +4,12 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
+#include "files/view_external_program.h"
 #include "view/marker_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_clipboard.h"
-#include "view/ui/view_external_program.h"
 #include "view/ui/view_grid_commands.h"
 #include "view/ui/view_measure_tools.h"
 #include "view/ui/view_object_clipboard.h"

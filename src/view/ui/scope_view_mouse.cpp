@@ -5,16 +5,16 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
+#include "document/dragged_view.h"
+#include "document/live_geometry.h"
+#include "document/ui/view_cursors.h"
 #include "image/dib_convert.h"
 #include "view/camera_area_geometry.h"
-#include "view/dragged_view.h"
-#include "view/live_geometry.h"
 #include "view/pixel_readout.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/image_status_panes.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
-#include "view/ui/view_cursors.h"
 #include "view/ui/view_measure_tools.h"
 
 #include <QApplication>

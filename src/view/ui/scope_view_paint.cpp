@@ -5,13 +5,13 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
+#include "document/live_geometry.h"
+#include "document/ui/view_notifications.h"
 #include "platform/app_settings.h"
 #include "view/display_policy.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_measurements.h"
-#include "view/ui/view_notifications.h"
 #include "view/ui_styles.h"
 
 #include <QPaintEvent>
@@ -61,7 +61,7 @@ void CScopeView::SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay>
 
 void CScopeView::RedrawImage() {
     displayCopy_.Drop();
-    NotifyThumbnailCell(*this);
+    NotifyThumbnailCell(AsImageWindow());
     viewport()->update();
 }
 
@@ -97,7 +97,7 @@ void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& e
     }
     // A dialog's preview shows in place of the picture; the document's picture stays as it is.
     if (displayCopy_.Paint(painter, *document_->Shown(), zooming_->Zoom(), rc, exposed))
-        NotifyThumbnailCell(*this);
+        NotifyThumbnailCell(AsImageWindow());
 }
 
 void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect& exposed) {

@@ -1,6 +1,6 @@
 // The image view's unsaved state as the window shows it: the title with its modified sign. The
 // document keeps the flags and reports each change; the question before a modified window closes is
-// the save-modified prompt's (view/save_modified_prompt.h).
+// the save-modified prompt's (document/save_modified_prompt.h).
 
 #include "view/ui/scope_view.h"
 

@@ -2,10 +2,10 @@
 // What the parts of the image view share: sizes scaled to the screen's density and the messages the
 // view sends its frame (ruler origin and mouse, zoom ratio).
 
+#include "document/ui/screen_scale.h"
 #include "platform/messages.h"
 #include "platform/win32_math.h"
 #include "view/ui/scope_frame.h"
-#include "view/ui/screen_scale.h"
 
 #include <QPoint>
 #include <QWidget>

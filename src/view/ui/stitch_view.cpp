@@ -1,17 +1,17 @@
 #include "view/ui/stitch_view.h"
 
 #include "composite/live_frame_convert.h"
+#include "document/image_pane_texts.h"
+#include "document/live_geometry.h"
+#include "document/ui/screen_scale.h"
+#include "document/ui/view_history.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
 #include "platform/win32_math.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_pane_texts.h"
-#include "view/live_geometry.h"
 #include "view/ui/live_view_pictures.h"
-#include "view/ui/scope_view_support.h"
-#include "view/ui/view_history.h"
 
 #include <QPainter>
 #include <QScrollBar>

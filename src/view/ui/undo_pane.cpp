@@ -1,9 +1,9 @@
 #include "view/ui/undo_pane.h"
 
+#include "document/history_registry.h"
 #include "image/dib_convert.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/history_registry.h"
 #include "view/ui_styles.h"
 
 #include <QAction>

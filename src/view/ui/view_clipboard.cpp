@@ -2,10 +2,10 @@
 
 #include "config/app_identity.h"
 #include "image/dib_convert.h"
+#include "image/dib_rect_copy.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measurement_image_renderer.h"
 #include "platform/module_host.h"
-#include "view/dib_rect_copy.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

@@ -7,6 +7,7 @@
 #include "view/ui/view_grid_markers.h"
 
 #include "config/app_identity.h"
+#include "document/live_geometry.h"
 #include "measure/objects/magnification_table.h"
 #include "measure/objects/units.h"
 #include "platform/app_settings.h"
@@ -14,7 +15,6 @@
 #include "platform/settings_keys.h"
 #include "view/grid_presets.h"
 #include "view/grid_spacing.h"
-#include "view/live_geometry.h"
 #include "view/marker_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"

@@ -1,12 +1,12 @@
 #include "view/ui/view_image_window.h"
 
+#include "document/ui/screen_scale.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "view/ui/active_image_window.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
-#include "view/ui/screen_scale.h"
 
 #include <QMdiArea>
 

@@ -7,6 +7,7 @@
 
 #include "config/app_identity.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/view_layers.h"
@@ -14,7 +15,6 @@
 #include "measure/objects/measure_options.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measure_tools.h"

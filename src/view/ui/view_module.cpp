@@ -1,6 +1,7 @@
 #include "view/ui/view_module.h"
 
 #include "config/app_identity.h"
+#include "document/ui/paste_new_file.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
 #include "view/grid_presets.h"
@@ -12,7 +13,6 @@
 #include "view/ui/handed_images.h"
 #include "view/ui/image_window_finder.h"
 #include "view/ui/image_window_history.h"
-#include "view/ui/paste_new_file.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/undo_pane.h"

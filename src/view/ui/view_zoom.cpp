@@ -4,12 +4,12 @@
 
 #include "view/ui/view_zoom.h"
 
+#include "document/live_geometry.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/scope_view_support.h"

@@ -5,6 +5,7 @@
 #include "counting/ui/count_result_dialog.h"
 #include "document/image_window.h"
 #include "document/new_image_window.h"
+#include "document/ui/view_cursors.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
@@ -12,7 +13,6 @@
 #include "support/shown_frames.h"
 #include "view/ui/image_window_history.h"
 #include "view/ui/scope_view.h"
-#include "view/ui/view_cursors.h"
 
 #include <QAction>
 #include <QApplication>

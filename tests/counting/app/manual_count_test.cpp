@@ -4,7 +4,9 @@
 #include "counting/ui/manual_count_dialog.h"
 #include "counting/ui/manual_counting.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "document/new_image_window.h"
+#include "document/ui/view_cursors.h"
 #include "files/ui/document_open.h"
 #include "files/ui/ser_commands.h"
 #include "mainframe/main_host.h"
@@ -18,10 +20,8 @@
 #include "support/mono_ser_file.h"
 #include "support/shown_frames.h"
 #include "support/test_images.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
-#include "view/ui/view_cursors.h"
 #include "view/ui/view_zoom.h"
 
 #include <QAction>

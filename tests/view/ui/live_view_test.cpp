@@ -1,7 +1,7 @@
 #include "camera/capture_live_source.h"
+#include "document/live_geometry.h"
 #include "sdk/capture/vcore.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

@@ -1,11 +1,11 @@
 #include "camera/capture_live_source.h"
+#include "document/live_geometry.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore_playback.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_view.h"
 

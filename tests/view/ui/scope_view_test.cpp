@@ -1,4 +1,5 @@
 #include "document/image_window.h"
+#include "document/live_geometry.h"
 #include "measure/model/layer_set.h"
 #include "measure/objects/point_shape.h"
 #include "platform/app_settings.h"
@@ -7,7 +8,6 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "view/display_policy.h"
-#include "view/live_geometry.h"
 #include "view/ruler_scale.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"

@@ -3,6 +3,9 @@
 
 #include "config/app_identity.h"
 #include "document/image_window.h"
+#include "document/live_geometry.h"
+#include "document/ui/view_history.h"
+#include "document/ui/view_notifications.h"
 #include "files/document_factory.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
@@ -10,13 +13,10 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 #include "view/ui/image_window_services.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
-#include "view/ui/view_history.h"
-#include "view/ui/view_notifications.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -2,12 +2,12 @@
 // dragging the picture out past the drag distance, the hand cursors of Track mode, and the hover and
 // keys an overlay takes before the view's mode.
 
+#include "document/dragged_view.h"
 #include "document/image_window.h"
-#include "view/dragged_view.h"
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
+#include "document/ui/view_cursors.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
-#include "view/ui/view_cursors.h"
 
 #include <QApplication>
 #include <QKeyEvent>

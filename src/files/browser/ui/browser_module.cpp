@@ -3,6 +3,7 @@
 #include "config/app_identity.h"
 #include "config/display_helpers.h"
 #include "document/image_window.h"
+#include "document/ui/view_notifications.h"
 #include "files/browser/ui/batch_save.h"
 #include "files/browser/ui/browse_frame.h"
 #include "files/browser/ui/browse_view.h"
@@ -24,7 +25,6 @@
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
 #include "platform/strip_selection.h"
-#include "view/ui/view_notifications.h"
 
 #include <QDir>
 #include <QMdiSubWindow>

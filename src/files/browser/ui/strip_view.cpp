@@ -2,6 +2,7 @@
 
 #include "document/image_document.h"
 #include "document/image_window.h"
+#include "document/ui/screen_scale.h"
 #include "files/browser/file_transfer.h"
 #include "files/browser/thumbnail_making.h"
 #include "files/browser/ui/batch_save.h"
@@ -10,14 +11,13 @@
 #include "files/browser/ui/host_menu_entry.h"
 #include "files/browser/ui/strip_drop_target.h"
 #include "files/ui/document_save.h"
+#include "files/view_external_program.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/screen_scale.h"
-#include "view/ui/view_external_program.h"
 
 #include <QApplication>
 #include <QClipboard>

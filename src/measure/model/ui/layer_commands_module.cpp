@@ -5,12 +5,12 @@
 
 #include "document/image_window.h"
 #include "document/new_image_window.h"
+#include "document/ui/live_frame_grab.h"
 #include "measure/model/layer_file_commands.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/live_frame_grab.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "view/dib_rect_copy.h"
+#include "image/dib_rect_copy.h"
 
 #include "image/dib_convert.h"
 

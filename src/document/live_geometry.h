@@ -2,7 +2,7 @@
 // The process-wide record of the live camera picture. The camera session writes it; the live views
 // and their rulers read it for every size, zoom and calibration of a live window.
 
-#include "view/view_geometry.h"
+#include "image/zoom_ratio.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "view/ui/window_history_steps.h"
+#include "document/ui/window_history_steps.h"
 
 #include "document/image_window.h"
-#include "view/ui/view_history.h"
+#include "document/ui/view_history.h"
 
 // The document is registered under the title and shown, then the state recorded: the whole image
 // with the image itself, other kinds with the label alone.

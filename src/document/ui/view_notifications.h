@@ -7,7 +7,6 @@
 
 #include <QObject>
 
-class CScopeView;
 class ImageWindow;
 
 class ViewNotifications final : public QObject {
@@ -32,4 +31,4 @@ ViewNotifications& ViewNotify();
 
 // Tells the windows that follow the view's picture that it changed, and the strip of open images that
 // the view's cell is out of date (image windows only).
-void NotifyThumbnailCell(CScopeView& view);
+void NotifyThumbnailCell(ImageWindow& window);

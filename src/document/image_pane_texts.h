@@ -1,10 +1,8 @@
 #pragma once
 // The texts of the status panes an image window feeds (platform/status_pane_ids.h): the Size (a live
 // window's LiveSize), the Zoom, the Selection, the bits per pixel with the image's resolution
-// (BitsAndResolution), the ruler unit (cmd::ID_PANE_UNIT) and a live window's magnification
-// (cmd::ID_PANE_MAGNIFICATION).
-
-#include "measure/objects/units.h"
+// (BitsAndResolution, the resolution's text from view/resolution_text.h), the ruler unit (cmd::ID_PANE_UNIT)
+// and a live window's magnification (cmd::ID_PANE_MAGNIFICATION).
 
 #include <QRectF>
 #include <QString>
@@ -12,10 +10,6 @@
 // "ids_zoom: n%" with numerator x 100 / denominator, rounded as MulDiv rounds.
 QString ZoomPaneText(int numerator, int denominator);
 
-// The resolution in pixels per unit: pixels per metre over the unit's units per metre with one
-// decimal more than the measurements show, "p/" and the unit's abbreviation ("p/m" for the pixel
-// unit); "NA" without a calibration.
-QString ResolutionText(double pixelsPerMetre, const LengthUnit& unit, int decimals);
 // "ids_bpp: n" in the astronomy mode, else "ids_bpp: n, ids_res: resolution".
 QString BitsResolutionPaneText(int bitsPerPixel, bool astronomyMode, const QString& resolution);
 

@@ -1,6 +1,4 @@
-#include "view/save_modified_prompt.h"
-
-#include "files/document_factory.h"
+#include "document/save_modified_prompt.h"
 
 #include "document/image_document.h"
 
@@ -11,10 +9,19 @@ SaveModifiedPrompt::Ask& installed() {
     return ask;
 }
 
+SaveModifiedPrompt::MakeDocument& documentMaker() {
+    static SaveModifiedPrompt::MakeDocument make;
+    return make;
+}
+
 } // namespace
 
 void SaveModifiedPrompt::Install(Ask ask) {
     installed() = std::move(ask);
+}
+
+void SaveModifiedPrompt::InstallDocumentMaker(MakeDocument make) {
+    documentMaker() = std::move(make);
 }
 
 bool SaveModifiedPrompt::MayClose(ImageDocument& document) {
@@ -24,9 +31,9 @@ bool SaveModifiedPrompt::MayClose(ImageDocument& document) {
 }
 
 bool SaveModifiedPrompt::MayDiscard(QObject* window, PackedDib picture) {
-    if (picture.empty())
+    if (picture.empty() || !documentMaker())
         return true;
-    const std::unique_ptr<ImageDocument> document = NewImageDocument(FrameKind::Image);
+    const std::unique_ptr<ImageDocument> document = documentMaker()();
     document->AttachWindow(window);
     document->SetImage(std::make_unique<PackedDib>(std::move(picture)));
     document->SetImageModified(true);

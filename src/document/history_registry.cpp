@@ -1,4 +1,4 @@
-#include "view/history_registry.h"
+#include "document/history_registry.h"
 
 #include "document/image_document.h"
 

@@ -1,4 +1,4 @@
-#include "view/ui/paste_new_file.h"
+#include "document/ui/paste_new_file.h"
 
 #include "document/new_image_window.h"
 #include "image/dib_convert.h"

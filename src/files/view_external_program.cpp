@@ -1,12 +1,12 @@
-#include "view/ui/view_external_program.h"
+#include "files/view_external_program.h"
 
 #include "document/image_window.h"
-#include "files/live_camera_frames.h"
+#include "document/live_camera_frames.h"
+#include "files/external_program.h"
 #include "files/live_frame_saving.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "platform/snap_target.h"
-#include "view/external_program.h"
 
 namespace {
 

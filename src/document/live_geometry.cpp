@@ -1,4 +1,6 @@
-#include "view/live_geometry.h"
+#include "document/live_geometry.h"
+
+#include "platform/win32_math.h"
 
 namespace {
 LiveFrameGeometry g_live;

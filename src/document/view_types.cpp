@@ -1,4 +1,4 @@
-#include "view/view_types.h"
+#include "document/view_types.h"
 
 namespace {
 ViewMode g_defaultViewMode = ViewMode::Track;

@@ -1,10 +1,10 @@
-#include "view/ui/live_frame_grab.h"
+#include "document/ui/live_frame_grab.h"
 
 #include "document/image_window.h"
-#include "files/live_camera_frames.h"
-#include "files/live_save.h"
+#include "document/live_camera_frames.h"
+#include "document/live_frame_source.h"
+#include "image/dib_rect_copy.h"
 #include "platform/module_host.h"
-#include "view/dib_rect_copy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "view/external_program.h"
+#include "files/external_program.h"
 
 #include "platform/app_settings.h"
 

@@ -1,4 +1,4 @@
-#include "view/ui/view_cursors.h"
+#include "document/ui/view_cursors.h"
 
 #include <QPainter>
 #include <QPainterPath>

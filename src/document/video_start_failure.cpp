@@ -1,4 +1,4 @@
-#include "view/video_start_failure.h"
+#include "document/video_start_failure.h"
 
 #include "sdk/lngx/lngx.h"
 

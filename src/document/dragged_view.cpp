@@ -1,4 +1,4 @@
-#include "view/dragged_view.h"
+#include "document/dragged_view.h"
 
 #include <cstring>
 
