@@ -25,6 +25,7 @@
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -55,8 +56,8 @@ protected:
         main->resize(1000, 800);
         camera = OpenMicroscope();
         ASSERT_TRUE(camera);
-        camera->frame()->showMaximized();
-        view = camera->frame()->View();
+        testsupport::FrameOf(camera->subWindow())->showMaximized();
+        view = testsupport::FrameOf(camera->subWindow())->View();
         editor = camera->areaEditor();
         ASSERT_TRUE(view && editor);
     }

@@ -222,9 +222,9 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
     EXPECT_FALSE(c->TimerRunning(CameraTimer::KeepAwake));
     EXPECT_FALSE(c->TimerRunning(CameraTimer::Status));
     EXPECT_FALSE(c->TimerRunning(CameraTimer::Temperature));
-    EXPECT_EQ(c->frame()->windowTitle(), lngx_string("ids_video"));
+    EXPECT_EQ(testsupport::FrameOf(c->subWindow())->windowTitle(), lngx_string("ids_video"));
     EXPECT_EQ(LiveGeometry().videoWidth, 0);
-    EXPECT_EQ(c->frame()->CaptureHandle(), nullptr);
+    EXPECT_EQ(testsupport::FrameOf(c->subWindow())->CaptureHandle(), nullptr);
     (void)camera; // gone with its capture handle
 }
 
@@ -240,7 +240,7 @@ TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiTh
 
     QObject stranger;
     EXPECT_EQ(PostCameraEvent(&stranger, 4), 0) << "only existing camera windows get events";
-    EXPECT_EQ(PostCameraEvent(c->frame(), 4), 1);
+    EXPECT_EQ(PostCameraEvent(testsupport::FrameOf(c->subWindow()), 4), 1);
 }
 
 TEST_F(CameraSessionTest, AVideoFileTitleShowsTheFileNameAndTheListLeavesItAlone) {
@@ -455,7 +455,7 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
 TEST_F(CameraSessionTest, ASnapshotFromTheStreamTakesTheViewsSelection) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    c->frame()->View()->SetSelection(QRectF(10, 20, 40, 30));
+    testsupport::FrameOf(c->subWindow())->View()->SetSelection(QRectF(10, 20, 40, 30));
     QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(snap, nullptr);
     const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();

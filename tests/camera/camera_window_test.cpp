@@ -28,6 +28,7 @@
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -518,7 +519,7 @@ TEST_F(CameraWindowTest, ShiftArrowsMoveAndCtrlShiftTurnTheWatermarkOnLiveVideo)
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     HVCORE capture = c->session().capture;
-    QWidget* view = c->frame()->View();
+    QWidget* view = testsupport::FrameOf(c->subWindow())->View();
     ASSERT_NE(view, nullptr);
     const auto press = [&](int key, Qt::KeyboardModifiers held) {
         QKeyEvent event(QEvent::KeyPress, key, held);

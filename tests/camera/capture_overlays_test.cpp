@@ -103,7 +103,7 @@ protected:
 TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    CScopeView* live = c->frame()->View();
+    CScopeView* live = testsupport::FrameOf(c->subWindow())->View();
 
     // No object: the snapshot window gets no layers.
     QMdiSubWindow* empty = testsupport::FrameOf(c->stills().SnapFromStream(false));
@@ -133,7 +133,7 @@ TEST_F(CaptureOverlaysTest, BurntInMeasurementsChangeThePixelsOnTheirOutline) {
     app.Start<LayerCommandsModule>(); // the measurement renderer
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    CScopeView* live = c->frame()->View();
+    CScopeView* live = testsupport::FrameOf(c->subWindow())->View();
     const int w = LiveFrameWidth(), h = LiveFrameHeight();
     ASSERT_GT(w, 80);
     ASSERT_GT(h, 60);
@@ -171,7 +171,7 @@ TEST_F(CaptureOverlaysTest, GridLinesAreBurntIntoTheSnapshot) {
     AppProfile().WriteInt(kSettings, QStringLiteral("CaptureWithGrid"), 1);
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    CScopeView* live = c->frame()->View();
+    CScopeView* live = testsupport::FrameOf(c->subWindow())->View();
     ASSERT_EQ(live->GridMarkers().GridMode(), 2);
     live->GridMarkers().SetGridLines({{GridLineFlags::Vertical, 20, 0}, {0, 15, 0}});
 
@@ -252,7 +252,7 @@ TEST(GridBurn, DividedMetricAndAutomaticGrids) {
 TEST_F(CaptureOverlaysTest, LiveLayersFollowCalibrationAndSizeChanges) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    CScopeView* live = c->frame()->View();
+    CScopeView* live = testsupport::FrameOf(c->subWindow())->View();
     EXPECT_EQ(live->Document().Layers().calibration(), 0);
 
     Magnifications()[3] = {QStringLiteral("10x"), 2e6};
@@ -276,7 +276,7 @@ TEST_F(CaptureOverlaysTest, LiveLayersFollowCalibrationAndSizeChanges) {
 TEST_F(CaptureOverlaysTest, TheLiveZoomIsRememberedUntilTheFrameSizeChanges) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    CScopeView* live = c->frame()->View();
+    CScopeView* live = testsupport::FrameOf(c->subWindow())->View();
     live->Zooming().SetLiveZoom(1, 2, false); // 2:1
     ASSERT_EQ(LiveGeometry().displayZoom, (ZoomRatio{2, 1}));
     SendScopeMessage(live, CameraMsg::LiveSizeChanged, 0, 0);

@@ -9,6 +9,7 @@
 #include "document/live_geometry.h"
 #include "platform/command_ids.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -39,7 +40,7 @@ protected:
 TEST_F(LiveCalibrateTest, ReducedResolutionBinningAndZoomBelowOneAreRefusedOrAsked) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    CScopeView& view = *c->frame()->View();
+    CScopeView& view = *testsupport::FrameOf(c->subWindow())->View();
     ASSERT_TRUE(view.HasImage());
     const LiveFrameGeometry saved = LiveGeometry();
     LiveFrameGeometry& g = LiveGeometry();
@@ -81,7 +82,7 @@ TEST_F(LiveCalibrateTest, ReducedResolutionBinningAndZoomBelowOneAreRefusedOrAsk
 TEST_F(LiveCalibrateTest, FullScreenClosesTheCalibrationGreyLevelAndSt4Windows) {
     CameraWindowController* c = OpenCamera(QStringLiteral("sim:astronomy"));
     ASSERT_NE(c, nullptr);
-    CScopeView& view = *c->frame()->View();
+    CScopeView& view = *testsupport::FrameOf(c->subWindow())->View();
     const LiveFrameGeometry saved = LiveGeometry();
     LiveFrameGeometry& g = LiveGeometry();
     g.largestWidth = g.videoWidth;
@@ -92,14 +93,16 @@ TEST_F(LiveCalibrateTest, FullScreenClosesTheCalibrationGreyLevelAndSt4Windows) 
     main->RunCommand(cmd::ID_GRAY_CALIBRATION);
     main->RunCommand(cmd::ID_ST4_GUIDING);
     ASSERT_NE(DialogOf(view), nullptr);
-    ASSERT_NE(CGreycalibrationDlg::Of(&c->frame()->View()->AsImageWindow()), nullptr);
+    ASSERT_NE(CGreycalibrationDlg::Of(&testsupport::FrameOf(c->subWindow())->View()->AsImageWindow()),
+              nullptr);
     ASSERT_NE(main->findChild<St4TestDialog*>(), nullptr);
 
     ToggleFullScreen(view);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(IsFullScreen());
     EXPECT_EQ(DialogOf(view), nullptr);
-    EXPECT_EQ(CGreycalibrationDlg::Of(&c->frame()->View()->AsImageWindow()), nullptr);
+    EXPECT_EQ(CGreycalibrationDlg::Of(&testsupport::FrameOf(c->subWindow())->View()->AsImageWindow()),
+              nullptr);
     EXPECT_EQ(main->findChild<St4TestDialog*>(), nullptr);
     EXPECT_EQ(calibration->calibrationDialog(), nullptr);
     ToggleFullScreen(view);

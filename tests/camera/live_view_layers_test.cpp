@@ -5,6 +5,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"
@@ -19,7 +20,7 @@ TEST_F(LiveViewLayersTest, TheLiveViewsLayerSetIsTheActiveOne) {
     SetActiveLayerSet(nullptr);
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    CScopeView& view = *c->frame()->View();
+    CScopeView& view = *testsupport::FrameOf(c->subWindow())->View();
     LayerSet& layers = view.Document().Layers();
     EXPECT_EQ(ActiveLayerSet(), &layers);
     // A restarted live picture clears the set; it stays the one the panes show.

@@ -14,6 +14,7 @@
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -183,7 +184,7 @@ TEST_F(WatermarkPlaceTest, CtrlArrowsMoveTheShownGeometryMarker) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     HVCORE capture = c->session().capture;
-    QWidget* view = c->frame()->View();
+    QWidget* view = testsupport::FrameOf(c->subWindow())->View();
     ASSERT_NE(view, nullptr);
     const auto press = [&](int key, Qt::KeyboardModifiers held) {
         QKeyEvent event(QEvent::KeyPress, key, held);

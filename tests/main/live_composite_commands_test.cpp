@@ -26,6 +26,7 @@
 #include "support/camera_bench.h"
 #include "support/live_windows.h"
 #include "support/main_app_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/edf_view.h"
@@ -61,7 +62,7 @@ protected:
         camera_ = testsupport::OpenLiveCamera(main());
         if (!camera_)
             return false;
-        cameraWindow_ = camera_->frame();
+        cameraWindow_ = testsupport::FrameOf(camera_->subWindow());
         sim_ = static_cast<SimulatedCamera*>(camera_->session().camera);
         return sim_ != nullptr;
     }
@@ -179,7 +180,7 @@ TEST_F(LiveCompositeCommandsTest, LiveWindowsTakeTheLiveCalibrationUnlessTurnedO
     Magnifications().SetCurrentIndex(0);
     ASSERT_TRUE(OpenMicroscope());
     camera_->UpdateLiveCalibration();
-    const double live = camera_->frame()->View()->Document().Calibration();
+    const double live = testsupport::FrameOf(camera_->subWindow())->View()->Document().Calibration();
     ASSERT_GT(live, 0);
     struct Case {
         unsigned command;

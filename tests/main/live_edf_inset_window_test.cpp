@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "view/ui/edf_view.h"
 #include "view/ui/live_composite_frame.h"
 #include "view/ui/live_edf_inset_view.h"
@@ -47,7 +48,7 @@ protected:
             return nullptr;
         window->resize(main->mdiArea()->size() * 3 / 4);
         main->mdiArea()->setActiveSubWindow(window);
-        view->StartRun(camera_->frame()->View()->AsImageWindow());
+        view->StartRun(testsupport::FrameOf(camera_->subWindow())->View()->AsImageWindow());
         Pump();
         return view;
     }

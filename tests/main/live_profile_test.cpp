@@ -27,6 +27,7 @@
 #include "support/live_windows.h"
 #include "support/main_app_fixture.h"
 #include "support/mono_ser_file.h"
+#include "support/shown_frames.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/playback_frame.h"
@@ -72,7 +73,7 @@ protected:
 TEST_F(LiveProfileTest, ProfileOfTheLiveWindowReadsTheNewestFrameAtTheLinesPixels) {
     CameraWindowController* camera = testsupport::OpenLiveCamera(main());
     ASSERT_NE(camera, nullptr);
-    CScopeView* live = camera->frame()->View();
+    CScopeView* live = testsupport::FrameOf(camera->subWindow())->View();
     ASSERT_NE(live, nullptr);
     const int width = LiveFrameWidth(), height = LiveFrameHeight();
     ASSERT_GT(width, 60);

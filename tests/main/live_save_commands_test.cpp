@@ -39,6 +39,7 @@
 #include "support/live_windows.h"
 #include "support/main_app_fixture.h"
 #include "support/shell_output.h"
+#include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -100,7 +101,7 @@ protected:
     // frames arriving.
     CScopeView* OpenCamera(int row = 0) {
         camera_ = testsupport::OpenLiveCamera(main(), row);
-        return camera_ ? camera_->frame()->View() : nullptr;
+        return camera_ ? testsupport::FrameOf(camera_->subWindow())->View() : nullptr;
     }
     QString Quick(const QString& name) const { return dir_.filePath(QStringLiteral("quick/") + name); }
     // Runs a command that takes a snapshot and waits for the camera's still to arrive: the simulated

@@ -12,4 +12,9 @@ inline CScopeFrame* FrameOf(const ImageWindow* window) {
     return view ? view->Frame() : nullptr;
 }
 
+// The frame of an MDI child the view module made (a camera controller's subWindow()).
+inline CScopeFrame* FrameOf(QMdiSubWindow* child) {
+    return qobject_cast<CScopeFrame*>(child);
+}
+
 } // namespace testsupport

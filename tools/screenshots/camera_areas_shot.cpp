@@ -42,7 +42,7 @@ bool ShootCameraAreas(const QString& path) {
         std::fprintf(stderr, "screenshots: no live camera window\n");
         return false;
     }
-    camera->frame()->showMaximized();
+    camera->subWindow()->showMaximized();
     NativeCameraInterface& native = *camera->session().camera;
     native.areas().PutWhiteBalanceArea({300, 250, 1000, 750});
     native.areas().PutExposureArea({1300, 500, 2100, 1200});
@@ -63,7 +63,7 @@ bool ShootCameraAreas(const QString& path) {
     std::printf("shown: exposure %d, white balance %d, black balance %d\n", areas[CameraArea::Exposure].shown,
                 areas[CameraArea::WhiteBalance].shown, areas[CameraArea::BlackBalance].shown);
     // A drag of the white-balance area's bottom-right handle.
-    CScopeView* view = camera->frame()->View();
+    CScopeView* view = qobject_cast<CScopeFrame*>(camera->subWindow())->View();
     const AreaBox box = camera->areaEditor()->DocumentBox(CameraArea::WhiteBalance);
     const QPoint corner = QPoint(box.right, box.bottom) - view->ScrollPosition();
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, corner);

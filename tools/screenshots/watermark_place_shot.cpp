@@ -97,7 +97,7 @@ bool ShootWatermarkPlace(const QString& what, const QString& path) {
         std::fprintf(stderr, "screenshots: no live camera window\n");
         return false;
     }
-    camera->frame()->showMaximized();
+    camera->subWindow()->showMaximized();
     HVCORE capture = camera->session().capture;
     const PackedDib tile = Tile();
     vcore_set_water(capture, VcoreWatermark{30, &tile});

@@ -24,12 +24,7 @@
 #include "platform/module_host.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/playback_frame.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_ruler.h"
-#include "view/ui/scope_view.h"
-#include "view/ui/view_image_window.h"
-#include "view/ui/view_measurements.h"
+#include "view/ui/live_window_frame.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -84,10 +79,10 @@ CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {
         ImageWindow* image = windows ? windows->Of(window) : nullptr;
         if (!image || (image->Kind() != FrameKind::Video && image->Kind() != FrameKind::Playback))
             return nullptr;
-        CScopeFrame* frame = ScopeFrameOf(*image);
+        std::unique_ptr<LiveWindowFrame> frame = LiveWindowFrameOf(*image);
         if (!frame)
             return nullptr;
-        controller = new CameraWindowController(frame); // owned by the frame
+        controller = new CameraWindowController(std::move(frame)); // owned by the frame
     }
     if (controller->borrowed_)
         controller->FollowPlaybackSource();
@@ -95,11 +90,12 @@ CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {
 }
 
 CameraWindowController* CameraWindowController::Of(ImageWindow* window) {
-    return window ? Of(ScopeFrameOf(*window)) : nullptr;
+    std::unique_ptr<LiveWindowFrame> frame = window ? LiveWindowFrameOf(*window) : nullptr;
+    return frame ? Of(frame->SubWindow()) : nullptr;
 }
 
 QMdiSubWindow* CameraWindowController::subWindow() const {
-    return frame_;
+    return subWindow_;
 }
 
 FrameKind CameraWindowController::kind() const {
@@ -107,11 +103,11 @@ FrameKind CameraWindowController::kind() const {
 }
 
 ImageWindow* CameraWindowController::imageWindow() const {
-    return frame_->View() ? &frame_->View()->AsImageWindow() : nullptr;
+    return frame_->Image();
 }
 
 ViewGridMarkers* CameraWindowController::gridMarkers() const {
-    return frame_->View() ? &frame_->View()->GridMarkers() : nullptr;
+    return frame_->GridMarkers();
 }
 
 void CameraWindowController::FollowPlaybackSource() {
@@ -119,8 +115,8 @@ void CameraWindowController::FollowPlaybackSource() {
     // grabs, stills and the calibration.
     state().capture = frame_->CaptureHandle();
     state().sourceKind = state().capture ? int(CameraSourceKind::VideoFile) : int(CameraSourceKind::NoSource);
-    if (auto* playback = qobject_cast<CPlaybackFrame*>(frame_)) {
-        state().displayName = playback->DeviceNameText();
+    if (frame_->Kind() == FrameKind::Playback) {
+        state().displayName = frame_->PlaybackDeviceName();
         state().deviceNameText = state().displayName;
     }
 }
@@ -131,10 +127,11 @@ CameraWindowController* CameraWindowController::Current() {
     return video ? Of(video) : nullptr;
 }
 
-CameraWindowController::CameraWindowController(CScopeFrame* frame)
-    : QObject(frame), frame_(frame), view_(frame->View()), borrowed_(frame->Kind() == FrameKind::Playback),
-      live_(new LiveCameraSession(frame, borrowed_, this)), stills_(std::make_unique<CameraStills>(*this)),
-      recording_(std::make_unique<CameraRecording>(*this)),
+CameraWindowController::CameraWindowController(std::unique_ptr<LiveWindowFrame> frame)
+    : QObject(frame->SubWindow()), frame_(std::move(frame)), subWindow_(frame_->SubWindow()),
+      view_(frame_->View()), borrowed_(frame_->Kind() == FrameKind::Playback),
+      live_(new LiveCameraSession(subWindow_, borrowed_, this)),
+      stills_(std::make_unique<CameraStills>(*this)), recording_(std::make_unique<CameraRecording>(*this)),
       batch_(std::make_unique<CameraBatchRecording>(*this)),
       timeLapse_(std::make_unique<CameraTimeLapse>(*this)),
       exposure_(std::make_unique<CameraExposureProgress>(*this)),
@@ -145,25 +142,25 @@ CameraWindowController::CameraWindowController(CScopeFrame* frame)
             [](const QString& text) { SetCameraStatusText(status_pane::FrameRate, text); });
     connect(live_, &LiveCameraSession::temperatureChanged, this,
             [](const QString& text) { SetCameraStatusText(cmd::ID_PANE_TEMPERATURE, text); });
-    frame_->installEventFilter(this);
+    subWindow_->installEventFilter(this);
     if (view_)
         view_->installEventFilter(this);
-    AddLiveCameraWindow(frame_);
+    AddLiveCameraWindow(subWindow_);
     if (view_ && !borrowed_)
         areaEditor_ = new CameraAreaEditor(
-            &frame_->View()->AsImageWindow(), frame_->View()->GridMarkers(),
-            [this]() -> const CameraSession& { return session(); }, this);
+            frame_->Image(), *frame_->GridMarkers(), [this]() -> const CameraSession& { return session(); },
+            this);
 }
 
 CameraWindowController::~CameraWindowController() {
     // The session, a child, goes after this and stops a source still running.
-    RemoveLiveCameraWindow(frame_);
+    RemoveLiveCameraWindow(subWindow_);
 }
 
 bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (borrowed_) {
         // The playback window handles its own source messages; the calibration is the session's.
-        if (watched == frame_ && event->type() == ScopeMessageEvent::EventType() &&
+        if (watched == subWindow_ && event->type() == ScopeMessageEvent::EventType() &&
             static_cast<ScopeMessageEvent*>(event)->message() == CameraMsg::MagnificationChanged) {
             FollowPlaybackSource();
             UpdateLiveCalibration();
@@ -176,7 +173,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* m = static_cast<ScopeMessageEvent*>(event);
-        if (watched == frame_) {
+        if (watched == subWindow_) {
             switch (m->message()) {
             case CameraMsg::StartSession:
                 OnStartSession();
@@ -228,7 +225,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (watched != frame_)
+    if (watched != subWindow_)
         return QObject::eventFilter(watched, event);
     // The frame is still whole here: end the session before its view goes away.
     if (event->type() == QEvent::DeferredDelete)
@@ -246,13 +243,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
 // ---- opening and starting ------------------------------------------------------------------------
 
 void CameraWindowController::LeaveOldSource() {
-    // The marker modes follow the picture; a new source starts in track mode.
-    if (CScopeView* view = frame_->View()) {
-        const ViewMode mode = view->Mode();
-        if (mode == ViewMode::Crosshairs || mode == ViewMode::CircleMarker ||
-            mode == ViewMode::CircleWithHole)
-            view->OnCommand(cmd::ID_MODE_TRACK);
-    }
+    frame_->LeaveMarkerModes();
 }
 
 void CameraWindowController::OnOpenCamera(std::optional<CameraDeviceInfo> row) {
@@ -270,7 +261,7 @@ void CameraWindowController::OnOpenCamera(std::optional<CameraDeviceInfo> row) {
     state().source = row->id;
     state().displayName = row->name;
     state().sourceKind = row->kind;
-    PostScopeMessage(frame_, CameraMsg::StartSession);
+    PostScopeMessage(subWindow_, CameraMsg::StartSession);
 }
 
 void CameraWindowController::OnOpenBroadcast(const QString& url) {
@@ -278,7 +269,7 @@ void CameraWindowController::OnOpenBroadcast(const QString& url) {
     state().source = url;
     state().displayName = url;
     state().sourceKind = int(CameraSourceKind::Broadcast);
-    PostScopeMessage(frame_, CameraMsg::StartSession);
+    PostScopeMessage(subWindow_, CameraMsg::StartSession);
 }
 
 void CameraWindowController::OnOpenFileOrUrl(const QString& path, bool isUrl) {
@@ -286,7 +277,7 @@ void CameraWindowController::OnOpenFileOrUrl(const QString& path, bool isUrl) {
     state().source = path;
     state().displayName = path;
     state().sourceKind = isUrl ? int(CameraSourceKind::StreamUrl) : int(CameraSourceKind::VideoFile);
-    PostScopeMessage(frame_, CameraMsg::StartSession);
+    PostScopeMessage(subWindow_, CameraMsg::StartSession);
 }
 
 void CameraWindowController::OnStartSession() {
@@ -296,12 +287,12 @@ void CameraWindowController::OnStartSession() {
         return; // nothing opened: no title, no timers, nothing handed over
     ModuleHost* host = CameraHost();
     if (host && !host->VideoFrame().Get())
-        host->VideoFrame().Set(frame_);
+        host->VideoFrame().Set(subWindow_);
     SetSessionTitle(true);
     live_->Start(); // answers through OnSessionStarted or FailStart
     if (state().capture) {
         frame_->SetLiveSource(std::make_unique<CaptureLiveSource>(state().capture));
-        frame_->setProperty("cameraSourceKind", state().sourceKind);
+        subWindow_->setProperty("cameraSourceKind", state().sourceKind);
         ReadLiveSizes();
         ReloadCameraAreas();
         UpdateLiveCalibration();
@@ -361,8 +352,7 @@ void CameraWindowController::StopCapture() {
 void CameraWindowController::SetSessionTitle(bool open) {
     const QString video = lngx_string("ids_video");
     if (open) {
-        if (CScopeView* view = frame_->View())
-            view->Zooming().ForgetLiveZoom();
+        frame_->ForgetLiveZoom();
         if (!state().source.isEmpty()) {
             QString name = state().displayName;
             if (state().sourceKind == int(CameraSourceKind::VideoFile))
@@ -468,10 +458,7 @@ void CameraWindowController::UpdateTemperatureStatus() {
 
 void CameraWindowController::ReadLiveSizes() {
     live_->ReadLiveSizes();
-    if (frame_->HorizontalRuler())
-        frame_->HorizontalRuler()->update();
-    if (frame_->VerticalRuler())
-        frame_->VerticalRuler()->update();
+    frame_->RefreshRulers();
     UpdateVideoScaleBar();
     PostScopeMessage(frame_->View(), CameraMsg::LiveSizeChanged, 0, 0);
 }
@@ -492,49 +479,40 @@ void CameraWindowController::UpdateLiveCalibration() {
             g.calibration = entry->pixelsPerMetre;
     frame_->SetRulerScale(g.calibration);
     UpdateVideoScaleBar();
-    CScopeView* view = frame_->View();
-    if (!Identity().astronomyMode && view && IsLiveKind(view->Kind()))
-        CalibrateLiveLayers(*view);
+    if (!Identity().astronomyMode && frame_->View() && IsLiveKind(frame_->Kind()))
+        CalibrateLiveLayers();
 }
 
-void CameraWindowController::CalibrateLiveLayers(CScopeView& view) {
+void CameraWindowController::CalibrateLiveLayers() {
     const ResolutionPair pair = GetLiveResolution();
-    SetLiveLayerCalibration(view, GetCalibrationScale(&pair));
+    frame_->CalibrateLiveLayers(GetCalibrationScale(&pair));
 }
 
 void CameraWindowController::OnLiveSizeChanged() {
-    if (frame_->HorizontalRuler())
-        frame_->HorizontalRuler()->update();
-    if (frame_->VerticalRuler())
-        frame_->VerticalRuler()->update();
-    if (frame_->View())
-        frame_->View()->Document().LivePictureChanged();
+    frame_->RefreshRulers();
+    if (ImageWindow* image = frame_->Image())
+        image->Document().LivePictureChanged();
     UpdateVideoScaleBar();
 }
 
 void CameraWindowController::OnViewLiveSizeChanged(std::intptr_t wParam, std::intptr_t lParam) {
-    CScopeView* view = frame_->View();
-    if (live_->ReadChangedSizes(wParam || lParam) && view)
-        view->Zooming().ForgetLiveZoom(); // a zoom chosen for the old size does not fit the new one
-    if (view && !view->Selection().isEmpty())
-        view->ClampSelection();
+    const bool hasView = frame_->View() != nullptr;
+    if (live_->ReadChangedSizes(wParam || lParam))
+        frame_->ForgetLiveZoom(); // a zoom chosen for the old size does not fit the new one
+    frame_->ClampSelection();
     SetCameraActivityFlags(false, 2);
     SetCameraActivityFlags(live_->Recording(), ActivityRecording);
     SetCameraActivityFlags(live_->Broadcasting(), ActivityBroadcasting);
-    if (view && !Identity().astronomyMode) {
+    if (hasView && !Identity().astronomyMode) {
         // Objects drawn on the old picture size would measure nothing on the new one.
-        ResetLiveLayers(*view, LiveFrameWidth(), LiveFrameHeight());
-        CalibrateLiveLayers(*view);
+        frame_->ResetLiveLayers(LiveFrameWidth(), LiveFrameHeight());
+        CalibrateLiveLayers();
     }
-    PostScopeMessage(frame_, CameraMsg::LiveSizeChanged);
+    PostScopeMessage(subWindow_, CameraMsg::LiveSizeChanged);
     ReloadCameraAreas();
-    if (!view || LiveFrameWidth() <= 0 || LiveFrameHeight() <= 0)
+    if (!hasView || LiveFrameWidth() <= 0 || LiveFrameHeight() <= 0)
         return;
-    const ZoomRatio remembered = view->Zooming().RememberedLiveZoom();
-    if (remembered.num != 0 && remembered.den != 0)
-        view->Zooming().SetLiveZoom(remembered.den, remembered.num, false);
-    else
-        view->Zooming().FitLiveVideo();
+    frame_->RestoreLiveZoom();
 }
 
 void CameraWindowController::UpdateVideoScaleBar() {
@@ -549,12 +527,7 @@ void CameraWindowController::ReloadCameraAreas() {
 void CameraWindowController::ApplyLiveFrameSize() {
     ReloadCameraAreas();
     // The zoom stays; the scroll range, the rulers' origin and the picture follow the new size.
-    if (CScopeView* view = frame_->View())
-        view->UpdateImageLayout(1);
-    if (frame_->HorizontalRuler())
-        frame_->HorizontalRuler()->update();
-    if (frame_->VerticalRuler())
-        frame_->VerticalRuler()->update();
+    frame_->FollowFrameSize();
 }
 
 void CameraWindowController::ApplyBinning(unsigned value, bool force) {
@@ -578,8 +551,8 @@ void CameraWindowController::OnCameraNotify(int code, std::intptr_t wParam, std:
         OnCameraParamChanged(code, lParam);
         break;
     case CameraNotice::SizeChanged:
-        if (sizeChanged && frame_->View())
-            frame_->View()->Zooming().FitLiveVideo();
+        if (sizeChanged)
+            frame_->FitLiveVideo();
         break;
     case CameraNotice::StreamOpened:
         // A stream's size is known only now: the view, rulers and calibration take it.

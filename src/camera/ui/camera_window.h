@@ -23,10 +23,9 @@
 
 class CameraExposureProgress;
 class CameraWindowOverlays;
-class CScopeFrame;
-class CScopeView;
 class CameraAreaEditor;
 class ImageWindow;
+class LiveWindowFrame;
 class ViewGridMarkers;
 class QMdiSubWindow;
 class QThread;
@@ -49,14 +48,14 @@ public:
     // The controller of the main window's current camera window, or null.
     static CameraWindowController* Current();
 
-    explicit CameraWindowController(CScopeFrame* frame);
+    explicit CameraWindowController(std::unique_ptr<LiveWindowFrame> frame);
     ~CameraWindowController() override;
 
     const CameraSession& session() const { return live_->state(); }
     LiveCameraSession& liveSession() const override { return *live_; }
     // A USB camera whose sensor temperature can be read.
     bool ReportsTemperature() const;
-    CScopeFrame* frame() const { return frame_; }
+    LiveWindowFrame& frame() const { return *frame_; }
     // The window as the camera's commands and parts see it: its MDI child, its kind (live or
     // playback) and its image-window face (null while the frame has no view).
     QMdiSubWindow* subWindow() const;
@@ -151,7 +150,7 @@ private:
     // Stops and forgets the source and detaches it from the main window.
     void StopCapture();
     // The live view's layer set takes the live calibration; the measurement panes hear of it.
-    void CalibrateLiveLayers(CScopeView& view);
+    void CalibrateLiveLayers();
     CameraSession& state() { return live_->state(); }
     const CameraSession& state() const { return live_->state(); }
     // A playback window's session follows the file the window itself opened.
@@ -159,7 +158,8 @@ private:
     // What the capture thread's saver of triggered frames needs to know, published each second.
     void PublishTriggeredSaveState();
 
-    CScopeFrame* frame_;
+    std::unique_ptr<LiveWindowFrame> frame_;
+    QMdiSubWindow* subWindow_; // the frame's MDI child, which owns this
     QPointer<QWidget> view_;
     bool borrowed_ = false;
     LiveCameraSession* live_; // a child: it goes with the controller

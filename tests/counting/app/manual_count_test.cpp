@@ -219,8 +219,8 @@ TEST_F(LiveManualCountTest, MarksOnTheLiveWindowFollowAndExportCropped) {
     CameraWindowController* camera = testsupport::OpenLiveCamera(main());
     ASSERT_NE(camera, nullptr);
     testsupport::Pump();
-    QMdiSubWindow* w = camera->frame();
-    CScopeView* live = camera->frame()->View();
+    QMdiSubWindow* w = testsupport::FrameOf(camera->subWindow());
+    CScopeView* live = testsupport::FrameOf(camera->subWindow())->View();
     ASSERT_NE(live, nullptr);
     w->resize(LiveFrameWidth() + 120, LiveFrameHeight() + 120); // the whole frame in sight at 1:1
     live->Zooming().SetZoom(1, 1);
