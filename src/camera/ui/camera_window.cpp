@@ -90,8 +90,7 @@ CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {
 }
 
 CameraWindowController* CameraWindowController::Of(ImageWindow* window) {
-    std::unique_ptr<LiveWindowFrame> frame = window ? LiveWindowFrameOf(*window) : nullptr;
-    return frame ? Of(frame->SubWindow()) : nullptr;
+    return window ? Of(SubWindowOf(*window)) : nullptr;
 }
 
 QMdiSubWindow* CameraWindowController::subWindow() const {

@@ -123,7 +123,8 @@ void RegisterEdfCommands(ModuleHost& host) {
                              {}};
                      }});
     // The preferences changed the inset's size: the running live window takes it at once.
-    host.SetMessageHandler(msg::MSG_EDF_INSET_SIZE, [](ScopeMessageEvent&) {
-        SendToRunningLiveComposite(LiveCompositeKind::FocusStack, msg::MSG_EDF_INSET_SIZE);
+    host.SetMessageHandler(msg::MSG_EDF_INSET_SIZE, [&host](ScopeMessageEvent&) {
+        if (auto* windows = host.Find<LiveCompositeWindows>())
+            windows->SendToRunning(LiveCompositeKind::FocusStack, msg::MSG_EDF_INSET_SIZE);
     });
 }

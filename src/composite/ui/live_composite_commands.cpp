@@ -27,14 +27,20 @@ ImageWindow* ActiveCameraWindow(ModuleHost& host) {
 } // namespace
 
 bool LiveCompositeCommandApplies(ModuleHost& host, LiveCompositeKind kind) {
-    if (LiveCompositeRuns(kind))
+    auto* windows = host.Find<LiveCompositeWindows>();
+    if (!windows)
+        return false;
+    if (windows->Runs(kind))
         return true;
-    return !AnyLiveCompositeRuns() && ActiveCameraWindow(host);
+    return !windows->AnyRuns() && ActiveCameraWindow(host);
 }
 
 bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
     const bool stitch = kind == LiveCompositeKind::Stitch;
-    if (PassToRunningLiveComposite(kind, stitch ? cmd::ID_COMPOSITE_STITCH : cmd::ID_COMPOSITE_EDF))
+    auto* windows = host.Find<LiveCompositeWindows>();
+    if (!windows)
+        return false;
+    if (windows->PassToRunning(kind, stitch ? cmd::ID_COMPOSITE_STITCH : cmd::ID_COMPOSITE_EDF))
         return true;
     if (!LiveCompositeCommandApplies(host, kind))
         return false;
@@ -42,7 +48,7 @@ bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
     QMdiSubWindow* child =
         host.Window().CreateChildFrame(stitch ? ChildFrameClass::StitchFrame : ChildFrameClass::EdfFrame,
                                        stitch ? kStitchResource : kEdfResource);
-    if (!camera || !HoldsLiveComposite(child)) {
+    if (!camera || !windows->Holds(child)) {
         if (child)
             child->close();
         return true;
@@ -51,6 +57,6 @@ bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
         child->resize(area->size() * 3 / 4);
         host.Window().ActivateChild(child);
     }
-    StartLiveCompositeRun(child, *camera);
+    windows->StartRun(child, *camera);
     return true;
 }

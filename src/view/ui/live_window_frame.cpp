@@ -106,3 +106,7 @@ std::unique_ptr<LiveWindowFrame> LiveWindowFrameOf(ImageWindow& window) {
     CScopeFrame* frame = ScopeFrameOf(window);
     return frame ? std::make_unique<ScopeLiveWindowFrame>(*frame) : nullptr;
 }
+
+QMdiSubWindow* SubWindowOf(ImageWindow& window) {
+    return ScopeFrameOf(window);
+}

@@ -53,3 +53,5 @@ public:
 
 // The live frame of an image window this module made; null for any other window.
 std::unique_ptr<LiveWindowFrame> LiveWindowFrameOf(ImageWindow& window);
+// The MDI child of such a window, without making its live frame.
+QMdiSubWindow* SubWindowOf(ImageWindow& window);
