@@ -4,7 +4,6 @@
 #include "document/image_document.h"
 #include "document/image_window.h"
 #include "document/save_modified_prompt.h"
-#include "files/document_factory.h"
 #include "files/quick_save.h"
 #include "files/save_rules.h"
 #include "files/ser_file.h"
@@ -125,5 +124,4 @@ void RegisterFileCommands(ModuleHost& host) {
 void InstallFileSavers() {
     InstallLiveFrameSavers();
     SaveModifiedPrompt::Install(&AskToSaveModified);
-    SaveModifiedPrompt::InstallDocumentMaker([] { return NewImageDocument(FrameKind::Image); });
 }

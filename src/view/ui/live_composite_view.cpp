@@ -1,7 +1,9 @@
 #include "view/ui/live_composite_view.h"
 
 #include "composite/live_frame_convert.h"
+#include "document/image_document.h"
 #include "document/save_modified_prompt.h"
+#include "files/document_factory.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -140,10 +142,22 @@ bool LiveCompositeView::MayClose() {
     if (!live_)
         return true;
     feed_->SetRunning(false);
-    const bool mayClose = SaveModifiedPrompt::MayDiscard(this, DibOfBgr(Composite()));
+    const bool mayClose = MayDiscardComposite();
     if (!mayClose)
         feed_->SetRunning(running_);
     return mayClose;
+}
+
+bool LiveCompositeView::MayDiscardComposite() {
+    PackedDib picture = DibOfBgr(Composite());
+    if (picture.empty())
+        return true;
+    // The composite is held in no document: the question is asked about a new one holding it.
+    const std::unique_ptr<ImageDocument> document = NewImageDocument(FrameKind::Image);
+    document->AttachWindow(this);
+    document->SetImage(std::make_unique<PackedDib>(std::move(picture)));
+    document->SetImageModified(true);
+    return SaveModifiedPrompt::MayClose(*document);
 }
 
 bool LiveCompositeView::IsActiveChild() const {

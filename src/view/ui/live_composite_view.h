@@ -73,6 +73,8 @@ protected:
     virtual bool EndRun(bool keep, const cv::Mat& result) = 0;
 
 private:
+    // The question of MayClose: the composite is held in no document.
+    bool MayDiscardComposite();
     void OnOutcomeReady();
     void WatchCamera();
     void TakeLiveCalibration(const ImageWindow& camera);
