@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <new>
 #include <vector>
 
@@ -329,18 +330,24 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     // One frame is no stack: nothing to fold it with.
     if (count_ < 2)
         return Fail(EDF_ERR_FAILED);
-    // The frames are registered before the sums and the filter take their memory, which the
-    // registration's working pictures would otherwise come on top of.
+    // FFTW takes longer to plan the filter's transforms than to run them, and a lone pair of
+    // frames registers on one core: the filter is planned and its mask made on a thread of its own
+    // meanwhile. Its memory is less than what the folding adds later.
+    std::future<int> filterReady = std::async(std::launch::async, [this] {
+        return filter_.Setup(width_, height_) != 0 ? int(EDF_ERR_MEMORY) : filter_.BuildMask();
+    });
+    // The frames are registered before the sums take their memory, which the registration's
+    // working pictures would otherwise come on top of.
     if (!Register())
         return Fail(EDF_ERR_CANCELLED);
     if (!CheckNeighbours())
         return false;
+    if (const int rc = filterReady.get(); rc < 0)
+        return Fail(rc);
     EdfReturnAlignmentMemory();
-    if (!Allocate() || filter_.Setup(width_, height_) != 0)
+    if (!Allocate())
         return Fail(EDF_ERR_MEMORY);
     Progress(100);
-    if (const int rc = filter_.BuildMask(); rc < 0)
-        return Fail(rc);
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
