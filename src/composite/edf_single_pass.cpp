@@ -330,21 +330,23 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     // One frame is no stack: nothing to fold it with.
     if (count_ < 2)
         return Fail(EDF_ERR_FAILED);
-    // FFTW takes longer to plan the filter's transforms than to run them, and a lone pair of
-    // frames registers on one core: the filter is planned and its mask made on a thread of its own
-    // meanwhile. Its memory is less than what the folding adds later.
-    std::future<int> filterReady = std::async(std::launch::async, [this] {
-        return filter_.Setup(width_, height_) != 0 ? int(EDF_ERR_MEMORY) : filter_.BuildMask();
-    });
+    // FFTW takes longer to plan the filter's transforms than to run them. Two frames register as
+    // one pair, on one core: the filter is planned and its mask made meanwhile on a thread of its
+    // own. Longer stacks match two pairs at once, and the filter's memory would come on top of
+    // theirs: it is made after the registration.
+    std::future<int> filterReady =
+        std::async(count_ == 2 ? std::launch::async : std::launch::deferred, [this] {
+            return filter_.Setup(width_, height_) != 0 ? int(EDF_ERR_MEMORY) : filter_.BuildMask();
+        });
     // The frames are registered before the sums take their memory, which the registration's
     // working pictures would otherwise come on top of.
     if (!Register())
         return Fail(EDF_ERR_CANCELLED);
     if (!CheckNeighbours())
         return false;
+    EdfReturnAlignmentMemory();
     if (const int rc = filterReady.get(); rc < 0)
         return Fail(rc);
-    EdfReturnAlignmentMemory();
     if (!Allocate())
         return Fail(EDF_ERR_MEMORY);
     Progress(100);
