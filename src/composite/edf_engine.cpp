@@ -318,7 +318,11 @@ void EdfEngine::ComposeWeighted(int brightnessPercent, int detailGainPercent, in
 }
 
 void EdfEngine::ComposeDepthStack(const EdfDepthOptions& options) {
-    ::ComposeDepthStack(Step(), pyramid_, BandFilter(), counts_, options);
+    // As in FuseAndCompose: without its plans the filter would leave the depth map unsmoothed.
+    EdfBandFilter& filter = BandFilter();
+    if (plansFailed_)
+        return;
+    ::ComposeDepthStack(Step(), pyramid_, filter, counts_, options);
 }
 
 void EdfEngine::ComposeDepthStack(int voteLevels, int islandSize, int smoothingCutoff, int sharpeningStart,
