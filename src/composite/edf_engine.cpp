@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace {
@@ -67,13 +68,8 @@ bool EdfEngine::SizePlanes(int width, int height) {
         return false;
     const std::size_t cellsPerPlane =
         std::size_t(frame_.paddedWidth + 16) * std::size_t(frame_.paddedHeight + 16);
-    if (depthStack_) {
-        const std::unique_ptr<std::uint8_t, decltype(&std::free)> planning(
-            AllocateAlignedBlock(cellsPerPlane * 4), &std::free);
-        if (!planning || !bandFilter_.PreparePlans(frame_.paddedWidth, frame_.paddedHeight,
-                                                   reinterpret_cast<float*>(planning.get())))
-            return false;
-    }
+    if (depthStack_)
+        StartBandPlans(cellsPerPlane);
     planes_.Reset(std::min(counts_.frames + kWorkPlaneBuffers, int(kPlaneCount)), cellsPerPlane);
     if (!presetResult_)
         return true;
@@ -88,6 +84,24 @@ bool EdfEngine::SizePlanes(int width, int height) {
         return false;
     std::fill(result.cells(), result.cells() + frame_.paddedCells(), kStateNoValue << 24);
     return true;
+}
+
+// FFTW takes longer to plan the band filter's transforms than to run them: they are planned on a
+// thread of their own while the frames load and align.
+void EdfEngine::StartBandPlans(std::size_t cellsPerPlane) {
+    BandFilter();
+    const int width = frame_.paddedWidth, height = frame_.paddedHeight;
+    bandPlans_ = std::async(std::launch::async, [this, cellsPerPlane, width, height] {
+        const std::unique_ptr<std::uint8_t, decltype(&std::free)> planning(
+            AllocateAlignedBlock(cellsPerPlane * 4), &std::free);
+        return planning && bandFilter_.PreparePlans(width, height, reinterpret_cast<float*>(planning.get()));
+    });
+}
+
+EdfBandFilter& EdfEngine::BandFilter() {
+    if (bandPlans_.valid() && !bandPlans_.get())
+        plansFailed_ = true;
+    return bandFilter_;
 }
 
 bool EdfEngine::StoreFrame(int index, const std::uint8_t* rows) {
@@ -266,7 +280,11 @@ void EdfEngine::FuseAndCompose(const EdfOptions& options, const EdfFusionProgres
     if (counts_.loaded < 1 || pyramid_.levelCount == 0)
         return;
     if (options.method == DepthStack) {
-        FuseAndComposeDepthStack(Step(), pyramid_, bandFilter_, counts_, options.depth, progress);
+        // Without its plans the filter would leave the depth map unsmoothed: a failure (memoryFailed).
+        EdfBandFilter& filter = BandFilter();
+        if (plansFailed_)
+            return;
+        FuseAndComposeDepthStack(Step(), pyramid_, filter, counts_, options.depth, progress);
     } else {
         const EdfFusionRule rule =
             options.method == Weighted ? EdfFusionRule::Weighted : EdfFusionRule::Maximum;
@@ -300,7 +318,11 @@ void EdfEngine::ComposeWeighted(int brightnessPercent, int detailGainPercent, in
 }
 
 void EdfEngine::ComposeDepthStack(const EdfDepthOptions& options) {
-    ::ComposeDepthStack(Step(), pyramid_, bandFilter_, counts_, options);
+    // As in FuseAndCompose: without its plans the filter would leave the depth map unsmoothed.
+    EdfBandFilter& filter = BandFilter();
+    if (plansFailed_)
+        return;
+    ::ComposeDepthStack(Step(), pyramid_, filter, counts_, options);
 }
 
 void EdfEngine::ComposeDepthStack(int voteLevels, int islandSize, int smoothingCutoff, int sharpeningStart,

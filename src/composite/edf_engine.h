@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 class EdfEngine {
@@ -60,8 +61,9 @@ public:
     std::uint32_t* AcquirePlane(int id) { return planes_.Acquire(id); }
     void ReleasePlane(int id) { planes_.Release(id); }
     void ReleasePlaneKept(int id) { planes_.ReleaseKept(id); }
-    // True once a plane could not be had: the run's result would be incomplete.
-    bool memoryFailed() const { return planes_.memoryFailed(); }
+    // True once a plane (or the depth-map filter's plans) could not be had: the run's result would
+    // be incomplete.
+    bool memoryFailed() const { return planes_.memoryFailed() || plansFailed_; }
     int bufferCount() const { return planes_.bufferCount(); }
     bool planeHasBuffer(int id) const { return planes_.hasBuffer(id); }
     std::size_t planeCells() const { return planes_.cellsPerPlane(); }
@@ -107,6 +109,9 @@ private:
     bool Cancelled();
     bool CheckFrameLimit(int count);
     bool SizePlanes(int width, int height);
+    void StartBandPlans(std::size_t cellsPerPlane);
+    // The band filter once the plans StartBandPlans began are made (plansFailed_ when they failed).
+    EdfBandFilter& BandFilter();
     bool StoreFrame(int index, const std::uint8_t* rows);
     bool LoadFirstFile(const wchar_t* path);
     bool LoadOtherFiles(const wchar_t* const* paths, int count);
@@ -130,7 +135,9 @@ private:
     bool fusionCleared_ = false;
     bool presetResult_ = true;
     int forcedWorkers_ = -1;
+    bool plansFailed_ = false;
     EdfPlanePool planes_;
     EdfBandFilter bandFilter_;
+    std::future<bool> bandPlans_; // after the filter: waited for before the filter goes
     EdfWorkerPool workers_;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <new>
 #include <vector>
 
@@ -97,9 +98,13 @@ private:
     }
     // Registers the frames onto the reference; false when cancelled.
     bool Register();
-    // Frame j resampled onto the reference, with the cells that came from inside it marked in
-    // `inside_`; null with a report when it must not be folded in (it would ghost the result).
-    const std::uint8_t* AlignedFrame(std::uint64_t j);
+    // Frame j resampled onto the reference into `target`, with the cells that came from inside it
+    // marked in `inside_`.
+    void Resample(std::uint64_t j, std::uint8_t* target);
+    // Every aligned frame against its neighbour, before the sums and the filter take their memory
+    // (the check's transforms would otherwise come on top of them); false with a report when a
+    // frame must not be folded in (it would ghost the result) or when cancelled.
+    bool CheckNeighbours();
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
     void WidenRange(const std::uint8_t* frame);
@@ -129,8 +134,6 @@ private:
     WorkArray<std::uint8_t> darkest_;
     WorkArray<std::uint8_t> brightest_;
     cv::Mat inside_;
-    cv::Mat previousInside_;
-    cv::Mat previousGrey_; // the last frame taken into the stack, as aligned
 };
 
 bool SinglePassStack::Allocate() {
@@ -182,37 +185,48 @@ bool SinglePassStack::Register() {
     return edf_flag_set(&EdfRunFlag);
 }
 
-const std::uint8_t* SinglePassStack::AlignedFrame(std::uint64_t j) {
+void SinglePassStack::Resample(std::uint64_t j, std::uint8_t* target) {
     const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
-    cv::Mat target(height_, width_, CV_8UC3, aligned_.data(), stride_);
+    cv::Mat aligned(height_, width_, CV_8UC3, target, stride_);
     const bool moved =
         j < registration_.toFrame.size() && !EdfIsIdentity(registration_.toFrame[j], width_, height_);
     if (moved) {
         const cv::Mat map(registration_.toFrame[j]);
-        cv::warpAffine(source, target, map, target.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+        cv::warpAffine(source, aligned, map, aligned.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
                        cv::BORDER_REPLICATE);
-        cv::warpAffine(cv::Mat(height_, width_, CV_8U, cv::Scalar(1)), inside_, map, target.size(),
+        cv::warpAffine(cv::Mat(height_, width_, CV_8U, cv::Scalar(1)), inside_, map, aligned.size(),
                        cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
     } else {
-        source.copyTo(target);
+        source.copyTo(aligned);
         inside_ = cv::Mat(height_, width_, CV_8U, cv::Scalar(1));
     }
-    cv::Mat grey = GreyOf(aligned_.data());
-    if (j > 0) {
-        const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
-        const cv::Mat both = inside_ & previousInside_;
-        const EdfSharedView shared{double(cv::countNonZero(both)) / double(inside_.total()),
-                                   cv::boundingRect(both)};
-        const EdfRegistrationVerdict verdict =
-            EdfJudgeNeighbours(previousGrey_, grey, width_, shared, alignment, int(j));
-        if (verdict.refused()) {
-            EdfReportNotAligned(report_, verdict);
-            return nullptr;
+}
+
+bool SinglePassStack::CheckNeighbours() {
+    std::vector<std::uint8_t> aligned(stride_ * std::size_t(height_));
+    cv::Mat previousGrey, previousInside;
+    for (std::uint64_t j = 0; j < count_; ++j) {
+        if (!edf_flag_set(&EdfRunFlag))
+            return Fail(EDF_ERR_CANCELLED);
+        Resample(j, aligned.data());
+        cv::Mat grey = GreyOf(aligned.data());
+        if (j > 0) {
+            const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
+            const cv::Mat both = inside_ & previousInside;
+            const EdfSharedView shared{double(cv::countNonZero(both)) / double(inside_.total()),
+                                       cv::boundingRect(both)};
+            const EdfRegistrationVerdict verdict =
+                EdfJudgeNeighbours(previousGrey, grey, width_, shared, alignment, int(j));
+            if (verdict.refused()) {
+                EdfReportNotAligned(report_, verdict);
+                return false;
+            }
         }
+        previousGrey = std::move(grey);
+        previousInside = inside_.clone();
     }
-    previousGrey_ = std::move(grey);
-    previousInside_ = inside_.clone();
-    return aligned_.data();
+    inside_.release();
+    return true;
 }
 
 // The sharpened frame goes to the working copy.
@@ -286,9 +300,6 @@ void SinglePassStack::ReleaseFoldingBuffers() {
     GiveBack(range_, aligned_);
     GiveBack(range_, activity_);
     inside_.release();
-    previousInside_.release();
-    previousGrey_.release();
-    EdfReturnAlignmentMemory();
 }
 
 // The averages, sharpened and held within the frames' values around each pixel, into `output`.
@@ -319,23 +330,31 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     // One frame is no stack: nothing to fold it with.
     if (count_ < 2)
         return Fail(EDF_ERR_FAILED);
-    // The frames are registered before the sums and the filter take their memory, which the
-    // registration's working pictures would otherwise come on top of.
+    // FFTW takes longer to plan the filter's transforms than to run them. Two frames register as
+    // one pair, on one core: the filter is planned and its mask made meanwhile on a thread of its
+    // own. Longer stacks match two pairs at once, and the filter's memory would come on top of
+    // theirs: it is made after the registration.
+    std::future<int> filterReady =
+        std::async(count_ == 2 ? std::launch::async : std::launch::deferred, [this] {
+            return filter_.Setup(width_, height_) != 0 ? int(EDF_ERR_MEMORY) : filter_.BuildMask();
+        });
+    // The frames are registered before the sums take their memory, which the registration's
+    // working pictures would otherwise come on top of.
     if (!Register())
         return Fail(EDF_ERR_CANCELLED);
+    if (!CheckNeighbours())
+        return false;
     EdfReturnAlignmentMemory();
-    if (!Allocate() || filter_.Setup(width_, height_) != 0)
+    if (const int rc = filterReady.get(); rc < 0)
+        return Fail(rc);
+    if (!Allocate())
         return Fail(EDF_ERR_MEMORY);
     Progress(100);
-    if (const int rc = filter_.BuildMask(); rc < 0)
-        return Fail(rc);
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        const std::uint8_t* frame = AlignedFrame(j);
-        if (frame == nullptr)
-            return false;
-        if (!FoldFrame(j, frame))
+        Resample(j, aligned_.data());
+        if (!FoldFrame(j, aligned_.data()))
             return false;
     }
     ReleaseFoldingBuffers();

@@ -144,26 +144,56 @@ struct TileShift {
     double weight;
 };
 
+// Solves the symmetric positive definite n x n system M x = v (n <= 4) by Gaussian elimination with
+// partial pivoting; false when M is singular.
+bool SolveSmall(double M[4][4], double v[4], int n, double x[4]) {
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::abs(M[r][col]) > std::abs(M[pivot][col]))
+                pivot = r;
+        if (M[pivot][col] == 0.0)
+            return false;
+        std::swap(M[col], M[pivot]);
+        std::swap(v[col], v[pivot]);
+        for (int r = col + 1; r < n; ++r) {
+            const double f = M[r][col] / M[col][col];
+            for (int c = col; c < n; ++c)
+                M[r][c] -= f * M[col][c];
+            v[r] -= f * v[col];
+        }
+    }
+    for (int r = n - 1; r >= 0; --r) {
+        double sum = v[r];
+        for (int c = r + 1; c < n; ++c)
+            sum -= M[r][c] * x[c];
+        x[r] = sum / M[r][r];
+    }
+    return true;
+}
+
 // The similarity residual (x + shift(x) = (1 + a) x - b y + ex, b x + (1 + a) y + ey) fitted to
-// the tile shifts by weighted least squares; the fit's (a, b, ex, ey).
+// the tile shifts by weighted least squares; the fit's (a, b, ex, ey). The normal equations of
+// three or four unknowns are solved here: cv::solve goes through LAPACK, whose code (about a
+// megabyte resident) a small job would map in for this alone.
 cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
     const int unknowns = rotation ? 4 : 3;
-    cv::Mat A(int(shifts.size()) * 2, unknowns, CV_64F, cv::Scalar(0)), b(int(shifts.size()) * 2, 1, CV_64F);
-    for (std::size_t t = 0; t < shifts.size(); ++t) {
-        const TileShift& s = shifts[t];
-        const double w = std::sqrt(s.weight);
-        double* rx = A.ptr<double>(int(2 * t));
-        double* ry = A.ptr<double>(int(2 * t + 1));
-        rx[0] = w * s.centre.x, rx[1] = w, ry[0] = w * s.centre.y, ry[2] = w;
-        if (rotation)
-            rx[3] = -w * s.centre.y, ry[3] = w * s.centre.x;
-        b.at<double>(int(2 * t)) = w * s.shift.x;
-        b.at<double>(int(2 * t + 1)) = w * s.shift.y;
+    double M[4][4] = {}, v[4] = {};
+    const auto addRow = [&](const double(&row)[4], double value, double weight) {
+        for (int i = 0; i < unknowns; ++i) {
+            for (int j = 0; j < unknowns; ++j)
+                M[i][j] += weight * row[i] * row[j];
+            v[i] += weight * row[i] * value;
+        }
+    };
+    for (const TileShift& s : shifts) {
+        addRow({s.centre.x, 1, 0, rotation ? -s.centre.y : 0}, s.shift.x, s.weight);
+        addRow({s.centre.y, 0, 1, rotation ? s.centre.x : 0}, s.shift.y, s.weight);
     }
-    cv::Mat x;
-    if (!cv::solve(A, b, x, cv::DECOMP_SVD))
+    double x[4] = {};
+    if (!SolveSmall(M, v, unknowns, x))
         return {};
-    return {x.at<double>(0), rotation ? x.at<double>(3) : 0.0, x.at<double>(1), x.at<double>(2)};
+    return {x[0], rotation ? x[3] : 0.0, x[1], x[2]};
 }
 
 // Refines the map on tiles: phase correlation gives each tile's shift left, and a similarity
