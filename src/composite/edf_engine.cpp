@@ -89,6 +89,7 @@ bool EdfEngine::SizePlanes(int width, int height) {
 // FFTW takes longer to plan the band filter's transforms than to run them: they are planned on a
 // thread of their own while the frames load and align.
 void EdfEngine::StartBandPlans(std::size_t cellsPerPlane) {
+    // Plans an earlier sizing started are finished before these replace them.
     BandFilter();
     const int width = frame_.paddedWidth, height = frame_.paddedHeight;
     bandPlans_ = std::async(std::launch::async, [this, cellsPerPlane, width, height] {
