@@ -61,6 +61,9 @@ struct Similarity {
 struct LevelPair {
     cv::Mat moving;
     EdfPhaseReference reference;
+    // A search probes many times at each size: each resampled frame is written over the last one.
+    // It goes with the level, so that the correlation fit after the search does not hold it.
+    mutable cv::Mat resampled;
 };
 
 // The moving frame brought under the reference by scale and angle, and the shift and peak
@@ -68,13 +71,11 @@ struct LevelPair {
 Similarity Probe(const LevelPair& level, double scale, double angle) {
     Similarity s{scale, angle, {}, 0.0};
     // Unscaled and unturned the frame is matched as it is: resampling onto the same grid copies it.
-    // A search probes many times at each size: the resampled frame is written over the last one.
-    thread_local cv::Mat resampled;
     cv::Mat turned = level.moving;
     if (scale != 1.0 || angle != 0.0) {
-        cv::warpAffine(level.moving, resampled, cv::Mat(s.Map(level.reference.size())),
+        cv::warpAffine(level.moving, level.resampled, cv::Mat(s.Map(level.reference.size())),
                        level.reference.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
-        turned = resampled;
+        turned = level.resampled;
     }
     const EdfPhaseMatch match = level.reference.Match(turned);
     s.shift = match.shift;
@@ -112,11 +113,11 @@ Similarity SearchAxis(const LevelPair& level, Similarity best, double step, int 
 
 LevelPair LevelOf(const cv::Mat& reference, const cv::Mat& moving, double factor, double band) {
     if (factor >= 1.0)
-        return {moving, EdfPhaseReference(reference, band)};
+        return {moving, EdfPhaseReference(reference, band), {}};
     cv::Mat smallReference, smallMoving;
     cv::resize(reference, smallReference, cv::Size(), factor, factor, cv::INTER_AREA);
     cv::resize(moving, smallMoving, smallReference.size(), 0, 0, cv::INTER_AREA);
-    return {smallMoving, EdfPhaseReference(smallReference, band)};
+    return {smallMoving, EdfPhaseReference(smallReference, band), {}};
 }
 
 // The tiles of the finest level: where each lies and its reference side.
