@@ -10,6 +10,7 @@
 #include "composite/edf_result_frames.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,15 @@ int VoteThreshold(const EdfDepthOptions& options) {
 }
 
 // The voted depth map: islands, fill, low pass; false when cancelled.
+// The planes the depth map's finish binds besides the depth plane: the island labels and the fill's
+// work planes, then the low pass's mask and transform.
+std::vector<int> DepthMapFinishPlaneIds() {
+    std::vector<int> ids = EdfPlaneRange(kPlaneScratch0, kPlaneScratch0 + 4);
+    ids.push_back(kPlaneMask);
+    ids.push_back(kPlaneFftRed);
+    return ids;
+}
+
 bool FinishDepthMap(const EdfStepContext& step, EdfBandFilter& filter, const EdfFrameCounts& counts,
                     const EdfDepthOptions& options) {
     RemoveDepthIslands(step, counts.loaded, options.islandSize);
@@ -86,9 +96,9 @@ bool FuseAndComposeDepthStack(const EdfStepContext& step, const EdfPyramidGeomet
         return false;
     DepthFromChannelVotes(step, pyramid);
     step.planes.Discard(kPlaneDepthVotes);
-    // The steps from here on hold fewer planes than the fusion did, and the island removal memory
-    // of its own.
-    step.planes.FreeUnboundBuffers();
+    // The steps from here on hold fewer planes than the fusion did, and memory of their own: the
+    // buffers the depth map's finish binds stay, the others go.
+    step.planes.FreeUnboundBuffers(DepthMapFinishPlaneIds().size());
     if (!step.running() || !FinishDepthMap(step, filter, counts, options))
         return false;
     // The depth map is done: its work planes serve blending and sharpening.

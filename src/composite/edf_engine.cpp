@@ -295,13 +295,14 @@ void EdfEngine::FuseAndCompose(const EdfOptions& options, const EdfFusionProgres
 }
 
 // Only the composite is read after the compose (WriteResult): the loaded frames and the work planes
-// give their memory back before the output is asked for.
+// give their memory back before the output is asked for, but for the buffer the result takes as
+// the frame appended after the stack.
 void EdfEngine::KeepOnlyComposite() {
     for (int frame = 0; frame < counts_.frames; ++frame)
         planes_.Discard(frame);
     for (int id = kPlaneResult + 1; id < kPlaneCount; ++id)
         planes_.Discard(id);
-    planes_.FreeUnboundBuffers();
+    planes_.FreeUnboundBuffers(1);
 }
 
 void EdfEngine::ComposePyramid(const EdfPyramidOptions& options, EdfFusionRule rule) {

@@ -161,9 +161,14 @@ void EdfPlanePool::Discard(int id) {
     s = PlaneSlot{};
 }
 
-void EdfPlanePool::FreeUnboundBuffers() {
+void EdfPlanePool::FreeUnboundBuffers(std::size_t keep) {
+    // The lowest free buffers are kept: a plane acquired next takes the lowest one.
     for (std::size_t i = 0; i < buffers_.size(); ++i) {
         PlaneBuffer& b = buffers_[i];
+        if (!b.unallocated && b.id < 0 && keep > 0) {
+            --keep;
+            continue;
+        }
         if (!b.unallocated && b.id < 0) {
             if (arena_.reserved() && !b.block)
                 arena_.GiveBack(arena_.base() + i * arenaBufferBytes_, arenaBufferBytes_);

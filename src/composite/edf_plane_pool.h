@@ -56,8 +56,10 @@ public:
     // giving that step more.
     void Discard(int id);
     // Gives the memory of the buffers no plane is bound to back: for the steps after a larger one,
-    // so that memory of their own (not from the pool) does not come on top of it.
-    void FreeUnboundBuffers();
+    // so that memory of their own (not from the pool) does not come on top of it. The first `keep`
+    // of them stay for the planes those steps bind next: memory given back is fresh again when
+    // touched, a page fault per 4 KiB (the huge pages it lay in are split).
+    void FreeUnboundBuffers(std::size_t keep = 0);
     void FreeAll();
 
     // The buffer a plane is bound to (no hold taken): for planes a step has pinned.

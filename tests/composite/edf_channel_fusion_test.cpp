@@ -86,6 +86,35 @@ TEST(EdfPlanePool, DiscardedPlanesBufferServesTheNextPlane) {
     EXPECT_FALSE(pool.memoryFailed());
 }
 
+// The buffers kept for the next steps keep their memory (and so their cells, which a given-back buffer
+// would read as zeros) and serve the next planes; the others are given back.
+TEST(EdfPlanePool, FreeingUnboundBuffersKeepsTheFirstOnesForTheNextPlanes) {
+    EdfPlanePool pool;
+    const std::size_t cells = std::size_t(676 + 16) * (516 + 16);
+    pool.Reset(4, cells);
+    std::uint32_t* planes[4] = {};
+    for (int id = 0; id < 4; ++id) {
+        planes[id] = pool.Acquire(id);
+        ASSERT_NE(planes[id], nullptr);
+        std::fill(planes[id], planes[id] + cells, 0xA5A5A5A5u);
+        pool.ReleaseKept(id);
+    }
+    for (int id : {0, 2, 3})
+        pool.Discard(id);
+    pool.FreeUnboundBuffers(1);
+    std::uint32_t* next = pool.Acquire(kPlaneScratch0);
+    EXPECT_EQ(next, planes[0]);
+    EXPECT_EQ(std::count(next, next + cells, 0xA5A5A5A5u), std::ptrdiff_t(cells));
+    std::uint32_t* after = pool.Acquire(kPlaneScratch0 + 1);
+    ASSERT_NE(after, nullptr);
+    // Given back: fresh zeros, but for the pages it shares with its neighbours.
+    EXPECT_GT(std::count(after, after + cells, 0u), std::ptrdiff_t(cells) - 2 * 1024);
+    EXPECT_EQ(std::count(planes[1], planes[1] + cells, 0xA5A5A5A5u), std::ptrdiff_t(cells));
+    pool.ReleaseKept(kPlaneScratch0);
+    pool.ReleaseKept(kPlaneScratch0 + 1);
+    EXPECT_FALSE(pool.memoryFailed());
+}
+
 // Planes of a frame's size lie side by side in one range: giving one buffer's pages back must leave
 // its neighbours' cells (which share its first and last pages) as they were.
 TEST(EdfPlanePool, PlanesKeepTheirCellsWhenNeighboursAreGivenBack) {
