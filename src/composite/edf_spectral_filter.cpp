@@ -23,13 +23,14 @@ int EdfSpectralFilter::Setup(int width, int height) {
         return -1;
     width_ = width;
     height_ = height;
-    const std::size_t floats = rowFloats() * std::size_t(height);
-    for (auto& c : channels_) {
-        c.reset(static_cast<float*>(fftwf_malloc(sizeof(float) * floats)));
-        if (!c)
-            return -1;
-        dib_advise_huge_pages(c.get(), sizeof(float) * floats);
-        std::memset(c.get(), 0, sizeof(float) * floats);
+    // Each channel starts on a 64-byte boundary, as FFTW's own arrays do: the plan made on the first
+    // runs on all three.
+    const std::size_t channelBytes = (sizeof(float) * rowFloats() * std::size_t(height) + 63) / 64 * 64;
+    if (!channelRange_.Reserve(3 * channelBytes))
+        return -1;
+    for (int c = 0; c < 3; ++c) {
+        channels_[c] = reinterpret_cast<float*>(channelRange_.base() + std::size_t(c) * channelBytes);
+        std::memset(channels_[c], 0, channelBytes);
     }
     {
         float* a = channel(0);

@@ -5,6 +5,7 @@
 // stays and the detail grows. The mask is symmetric, so the half spectrum of a real channel is all
 // it needs, and the channel comes back real.
 
+#include "composite/edf_huge_page_range.h"
 #include "composite/edf_overshoot_limit.h"
 #include "composite/edf_types.h"
 
@@ -40,15 +41,11 @@ public:
     }
 
 private:
-    struct FftwFree {
-        void operator()(void* p) const { fftwf_free(p); }
-    };
-    using Channel = std::unique_ptr<float, FftwFree>;
     bool Cancelled() const { return !edf_flag_set(runFlag_); }
     // Complex cells per spectrum row; a channel row holds twice as many floats (the last unused).
     int spectralWidth() const { return width_ / 2 + 1; }
     std::size_t rowFloats() const { return 2 * std::size_t(spectralWidth()); }
-    float* channel(int c) const { return channels_[c].get(); }
+    float* channel(int c) const { return channels_[c]; }
 
     float cutoff_ = 0.65f;
     float transition_ = 1.0f;
@@ -58,6 +55,9 @@ private:
     std::unique_ptr<float[]> mask_;
     fftwf_plan forward_ = nullptr;
     fftwf_plan backward_ = nullptr;
-    // Each channel's row y: width floats of the picture, or spectralWidth complex values.
-    Channel channels_[3];
+    // Each channel's row y: width floats of the picture, or spectralWidth complex values. The three
+    // lie side by side in huge pages: each is touched whole right after it is made, and a page fault
+    // per 4 KiB (some 900 of them at 640 x 480) costs a virtual machine more than the transforms.
+    EdfHugePageRange channelRange_;
+    float* channels_[3] = {};
 };
