@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <system_error>
 
 namespace {
 
@@ -189,30 +192,68 @@ void EdfReportNotAligned(const EdfReporter& report, const EdfRegistrationVerdict
     report(std::uintptr_t(verdict.frame), EDF_ERR_NOT_ALIGNED, std::uint32_t(verdict.fault), verdict.measure);
 }
 
+namespace {
+
+// What the check reads of one frame: its reduced grey and, for aligned frames, which cells came from
+// the frame itself.
+struct FrameLook {
+    cv::Mat grey;
+    std::vector<std::uint8_t> inside;
+};
+
+FrameLook LookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame, bool aligned) {
+    FrameLook look{EdfReducedGreyOfPlane(cells, frame), {}};
+    // Only alignment moves cells outside the frame: without it every frame covers the picture.
+    if (aligned)
+        look.inside = InsideCells(cells, frame);
+    return look;
+}
+
+std::future<FrameLook> StartLookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
+                                        bool aligned) {
+    try {
+        return std::async(std::launch::async, LookAtFrame, cells, std::cref(frame), aligned);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, LookAtFrame, cells, std::cref(frame), aligned);
+    }
+}
+
+} // namespace
+
 EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrameGeometry& frame,
                                             int frameCount, const std::vector<bool>& matched,
                                             const EdfRegistrationLimits& limits) {
-    cv::Mat previous;
-    std::vector<std::uint8_t> previousInside;
+    if (frameCount < 1)
+        return {};
+    const bool aligned = !matched.empty();
+    // Each frame is looked at on a second thread while the one before is measured against its
+    // neighbour: the two take about as long. The pool is asked for planes on this thread only, and
+    // the frame's plane stays held until its look is done (the future, declared after the lease,
+    // is waited for first on every way out).
+    auto lease = std::make_unique<EdfPlaneLease>(planes, 0);
+    if (!*lease)
+        return {}; // the run's memory failure is reported on its own
+    std::future<FrameLook> next = StartLookAtFrame(lease->cells(), frame, aligned);
+    FrameLook previous;
     for (int k = 0; k < frameCount; ++k) {
-        const EdfPlaneLease plane(planes, k);
-        if (!plane)
-            return {}; // the run's memory failure is reported on its own
-        cv::Mat grey = EdfReducedGreyOfPlane(plane.cells(), frame);
-        // Only alignment moves cells outside the frame: without it every frame covers the picture.
-        std::vector<std::uint8_t> inside;
-        if (!matched.empty())
-            inside = InsideCells(plane.cells(), frame);
+        FrameLook current = next.get();
+        lease.reset();
+        if (k + 1 < frameCount) {
+            lease = std::make_unique<EdfPlaneLease>(planes, k + 1);
+            if (!*lease)
+                return {};
+            next = StartLookAtFrame(lease->cells(), frame, aligned);
+        }
         if (k > 0) {
             const EdfSharedView shared =
-                matched.empty() ? EdfSharedView{} : SharedView(previousInside, inside, frame.width);
-            const EdfRegistrationVerdict verdict = EdfJudgeNeighbours(
-                previous, grey, frame.width, shared, EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
+                aligned ? SharedView(previous.inside, current.inside, frame.width) : EdfSharedView{};
+            const EdfRegistrationVerdict verdict =
+                EdfJudgeNeighbours(previous.grey, current.grey, frame.width, shared,
+                                   EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
             if (verdict.refused())
                 return verdict;
         }
-        previous = std::move(grey);
-        previousInside = std::move(inside);
+        previous = std::move(current);
     }
     return {};
 }

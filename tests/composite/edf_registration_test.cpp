@@ -171,6 +171,23 @@ TEST_P(EdfRefusal, FramesThatHardlyOverlapAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, EdfRefusal, ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
 
+// In a longer stack the job names the first frame that does not lie on its neighbour, whichever
+// frames after it do not either.
+TEST(EdfRefusalOfALongerStack, NamesTheFirstFrameThatSharesNothing) {
+    const cv::Mat a = SharpPattern(kW / 2, kH / 2, 3), b = SharpPattern(kW / 2, kH / 2, 11),
+                  c = SharpPattern(kW / 2, kH / 2, 17);
+    for (const EdfMethod method : {Maximum, DepthStack}) {
+        EdfOptions options;
+        options.method = method;
+        if (method == DepthStack)
+            options.depth = {3, 2, 300, 800, 1};
+        const BufferJobResult r = StackFrames({a, a, a, b, c}, options);
+        EXPECT_EQ(r.code, EDF_ERR_NOT_ALIGNED) << method;
+        EXPECT_EQ(r.result, 3u) << method;
+        EXPECT_EQ(r.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail)) << method;
+    }
+}
+
 TEST(EdfRegistrationVerdict, SaysWhichFrameAndWhy) {
     EXPECT_EQ(EdfDescribeVerdict({4, EdfRegistrationFault::ResidualShift, 32}),
               "frame 4 lies 3.2 pixels off frame 3 after alignment");
