@@ -306,7 +306,8 @@ std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat&
         }
         if (i + 1 == factors.size()) {
             best = PreferStill(level, best);
-            whole = level; // shares the level's pictures
+            whole = level; // shares the level's pictures, all but the last probe
+            whole->resampled.release();
         }
     }
     return LevelSearch{best, *whole};
@@ -350,6 +351,10 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
     cv::Matx23d map = best.Map(reference.size());
     if (best.scale == 1.0 && best.angle == 0.0 && best.shift == cv::Point2d())
         return map; // still
+    // The tiles correlate at a size of their own: the transforms of the search's sizes (1.6 MB at
+    // 640 x 480) would lie under them while another pair is matched beside this one. A whole-frame
+    // measurement below makes its size again.
+    EdfReleaseThreadPhaseTransforms();
     const std::vector<Tile> tiles = TilesOf(reference);
     const cv::Matx23d searched = map;
     for (int round = 0; round < 2 && !tiles.empty(); ++round) {
