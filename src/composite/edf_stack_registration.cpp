@@ -61,10 +61,15 @@ struct Similarity {
 struct LevelPair {
     cv::Mat moving;
     EdfPhaseReference reference;
-    // A search probes many times at each size: each resampled frame is written over the last one.
-    // It goes with the level, so that the correlation fit after the search does not hold it.
-    mutable cv::Mat resampled;
 };
+
+// A search probes many times at each size: each resampled frame is written over the last one, in a
+// picture the thread keeps from probe to probe and level to level (a picture of its own per level
+// made seven-frame jobs a tenth slower). The search lets go of it when it is done.
+cv::Mat& ThisThreadsProbe() {
+    thread_local cv::Mat resampled;
+    return resampled;
+}
 
 // The moving frame brought under the reference by scale and angle, and the shift and peak
 // height phase correlation then finds.
@@ -73,9 +78,10 @@ Similarity Probe(const LevelPair& level, double scale, double angle) {
     // Unscaled and unturned the frame is matched as it is: resampling onto the same grid copies it.
     cv::Mat turned = level.moving;
     if (scale != 1.0 || angle != 0.0) {
-        cv::warpAffine(level.moving, level.resampled, cv::Mat(s.Map(level.reference.size())),
+        cv::Mat& resampled = ThisThreadsProbe();
+        cv::warpAffine(level.moving, resampled, cv::Mat(s.Map(level.reference.size())),
                        level.reference.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
-        turned = level.resampled;
+        turned = resampled;
     }
     const EdfPhaseMatch match = level.reference.Match(turned);
     s.shift = match.shift;
@@ -113,11 +119,11 @@ Similarity SearchAxis(const LevelPair& level, Similarity best, double step, int 
 
 LevelPair LevelOf(const cv::Mat& reference, const cv::Mat& moving, double factor, double band) {
     if (factor >= 1.0)
-        return {moving, EdfPhaseReference(reference, band), {}};
+        return {moving, EdfPhaseReference(reference, band)};
     cv::Mat smallReference, smallMoving;
     cv::resize(reference, smallReference, cv::Size(), factor, factor, cv::INTER_AREA);
     cv::resize(moving, smallMoving, smallReference.size(), 0, 0, cv::INTER_AREA);
-    return {smallMoving, EdfPhaseReference(smallReference, band), {}};
+    return {smallMoving, EdfPhaseReference(smallReference, band)};
 }
 
 // The tiles of the finest level: where each lies and its reference side.
@@ -306,8 +312,7 @@ std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat&
         }
         if (i + 1 == factors.size()) {
             best = PreferStill(level, best);
-            whole = level; // shares the level's pictures, all but the last probe
-            whole->resampled.release();
+            whole = level; // shares the level's pictures
         }
     }
     return LevelSearch{best, *whole};
@@ -351,10 +356,11 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
     cv::Matx23d map = best.Map(reference.size());
     if (best.scale == 1.0 && best.angle == 0.0 && best.shift == cv::Point2d())
         return map; // still
-    // The tiles correlate at a size of their own: the transforms of the search's sizes (1.6 MB at
-    // 640 x 480) would lie under them while another pair is matched beside this one. A whole-frame
-    // measurement below makes its size again.
+    // The tiles correlate at a size of their own: the transforms of the search's sizes and its last
+    // probe (2.4 MB at 640 x 480) would lie under them while another pair is matched beside this
+    // one. A whole-frame measurement below makes its size again.
     EdfReleaseThreadPhaseTransforms();
+    ThisThreadsProbe().release();
     const std::vector<Tile> tiles = TilesOf(reference);
     const cv::Matx23d searched = map;
     for (int round = 0; round < 2 && !tiles.empty(); ++round) {
@@ -401,6 +407,7 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     // pictures while two pairs are matched at once; the check below makes the one size it needs
     // again. The windows are shared by the pairs and stay.
     EdfReleaseThreadPhaseTransforms();
+    ThisThreadsProbe().release();
     if (!edf_flag_set(runFlag))
         return std::nullopt;
     std::vector<cv::Matx23d> starts{cv::Matx23d(1, 0, 0, 0, 1, 0)};
