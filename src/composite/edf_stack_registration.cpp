@@ -63,9 +63,10 @@ struct LevelPair {
     EdfPhaseReference reference;
 };
 
-// A search probes many times at each size: each resampled frame is written over the last one, in a
-// picture the thread keeps from probe to probe and level to level (a picture of its own per level
-// made seven-frame jobs a tenth slower). The search lets go of it when it is done.
+// The frame resampled under its reference: every probe of the search, the tiles' and the checks'
+// turned frame in turn are written over the last one in this one picture the thread keeps. A
+// picture of their own for each took fresh pages, and letting one go returns memory, which the
+// pair's threads both stop for: either made seven-frame jobs a tenth slower.
 cv::Mat& ThisThreadsProbe() {
     thread_local cv::Mat resampled;
     return resampled;
@@ -208,7 +209,7 @@ cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
 // off: parallax of objects nearer or farther) corrects the map.
 cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles, const cv::Matx23d& map,
                           bool rotation) {
-    cv::Mat turned;
+    cv::Mat& turned = ThisThreadsProbe();
     cv::warpAffine(moving, turned, cv::Mat(map), moving.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                    cv::BORDER_REPLICATE);
     const cv::Point2d centre((moving.cols - 1) / 2.0, (moving.rows - 1) / 2.0);
@@ -256,7 +257,7 @@ double LargestCornerMove(const cv::Matx23d& a, const cv::Matx23d& b, cv::Size si
 // frames with little detail (far out of focus) the tiles' peaks are weak and a fit to them can pull
 // a frame off that the whole-frame search had placed well.
 bool LiesOnWholeFrame(const LevelPair& whole, const cv::Matx23d& map) {
-    cv::Mat turned;
+    cv::Mat& turned = ThisThreadsProbe();
     cv::warpAffine(whole.moving, turned, cv::Mat(map), whole.reference.size(),
                    cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
     const EdfPhaseMatch m = whole.reference.Match(turned);
@@ -356,11 +357,10 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
     cv::Matx23d map = best.Map(reference.size());
     if (best.scale == 1.0 && best.angle == 0.0 && best.shift == cv::Point2d())
         return map; // still
-    // The tiles correlate at a size of their own: the transforms of the search's sizes and its last
-    // probe (2.4 MB at 640 x 480) would lie under them while another pair is matched beside this
-    // one. A whole-frame measurement below makes its size again.
+    // The tiles correlate at a size of their own: the transforms of the search's sizes (1.6 MB at
+    // 640 x 480) would lie under them while another pair is matched beside this one. A whole-frame
+    // measurement below makes its size again.
     EdfReleaseThreadPhaseTransforms();
-    ThisThreadsProbe().release();
     const std::vector<Tile> tiles = TilesOf(reference);
     const cv::Matx23d searched = map;
     for (int round = 0; round < 2 && !tiles.empty(); ++round) {
@@ -378,7 +378,7 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
 // Whether the registration check (edf_registration_check.h) would find the moving frame, brought
 // under the reference by the map, off it.
 bool CheckFindsOff(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map) {
-    cv::Mat moved;
+    cv::Mat& moved = ThisThreadsProbe();
     cv::warpAffine(moving, moved, cv::Mat(map), reference.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                    cv::BORDER_REPLICATE);
     const EdfRegistrationLimits limits;
@@ -407,7 +407,6 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     // pictures while two pairs are matched at once; the check below makes the one size it needs
     // again. The windows are shared by the pairs and stay.
     EdfReleaseThreadPhaseTransforms();
-    ThisThreadsProbe().release();
     if (!edf_flag_set(runFlag))
         return std::nullopt;
     std::vector<cv::Matx23d> starts{cv::Matx23d(1, 0, 0, 0, 1, 0)};
