@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <memory>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -230,7 +230,8 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
     // neighbour: the two take about as long. The pool is asked for planes on this thread only, and
     // the frame's plane stays held until its look is done (the future, declared after the lease,
     // is waited for first on every way out).
-    auto lease = std::make_unique<EdfPlaneLease>(planes, 0);
+    std::optional<EdfPlaneLease> lease;
+    lease.emplace(planes, 0);
     if (!*lease)
         return {}; // the run's memory failure is reported on its own
     std::future<FrameLook> next = StartLookAtFrame(lease->cells(), frame, aligned);
@@ -239,7 +240,7 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
         FrameLook current = next.get();
         lease.reset();
         if (k + 1 < frameCount) {
-            lease = std::make_unique<EdfPlaneLease>(planes, k + 1);
+            lease.emplace(planes, k + 1);
             if (!*lease)
                 return {};
             next = StartLookAtFrame(lease->cells(), frame, aligned);
