@@ -255,7 +255,9 @@ ScannedPage ScanSession::ReadPage() {
     SetState(7);
     std::vector<std::uint8_t> block(kReadBlock);
     SANE_Status status = SANE_STATUS_GOOD;
-    while (status == SANE_STATUS_GOOD) {
+    // A cancel that came between the start and the first read found no page being read to cancel:
+    // the flag ends the page here instead of after the whole of it.
+    while (status == SANE_STATUS_GOOD && !cancelled_) {
         SANE_Int length = 0;
         status = sane_read(Handle(handle_), block.data(), SANE_Int(block.size()), &length);
         if (status != SANE_STATUS_GOOD || length <= 0)

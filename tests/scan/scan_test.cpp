@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -197,12 +198,16 @@ TEST_F(ScanSessionTest, CancelMidPageOpensNothingAndFailuresCloseDownToTheSavedS
         PageResult result = PageResult::Page;
         steps.readPage = [&](ScanSession& s) {
             std::thread canceller;
+            std::atomic<bool> returned = false;
             if (c.cancel)
-                canceller = std::thread([&s] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                canceller = std::thread([&s, &returned] {
+                    // Mid-page: once the page is being read (or the read is over, when it failed).
+                    while (s.state() < 7 && !returned)
+                        std::this_thread::yield();
                     s.Cancel();
                 });
             ScannedPage page = s.ReadPage();
+            returned = true;
             if (canceller.joinable())
                 canceller.join();
             result = page.result;
