@@ -22,7 +22,6 @@ int VoteThreshold(const EdfDepthOptions& options) {
     return options.voteLevels * 16;
 }
 
-// The voted depth map: islands, fill, low pass; false when cancelled.
 // The planes the depth map's finish binds besides the depth plane: the island labels and the fill's
 // work planes, then the low pass's mask and transform.
 std::vector<int> DepthMapFinishPlaneIds() {
@@ -32,6 +31,7 @@ std::vector<int> DepthMapFinishPlaneIds() {
     return ids;
 }
 
+// The voted depth map: islands, fill, low pass; false when cancelled.
 bool FinishDepthMap(const EdfStepContext& step, EdfBandFilter& filter, const EdfFrameCounts& counts,
                     const EdfDepthOptions& options) {
     RemoveDepthIslands(step, counts.loaded, options.islandSize);
