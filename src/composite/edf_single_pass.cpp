@@ -1,5 +1,6 @@
 #include "composite/edf_single_pass.h"
 
+#include "composite/edf_affine_warp.h"
 #include "composite/edf_alignment_memory.h"
 #include "composite/edf_detail_activity.h"
 #include "composite/edf_huge_page_range.h"
@@ -192,8 +193,7 @@ void SinglePassStack::Resample(std::uint64_t j, std::uint8_t* target) {
         j < registration_.toFrame.size() && !EdfIsIdentity(registration_.toFrame[j], width_, height_);
     if (moved) {
         const cv::Mat map(registration_.toFrame[j]);
-        cv::warpAffine(source, aligned, map, aligned.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
-                       cv::BORDER_REPLICATE);
+        EdfWarpBytesBicubic(source, aligned, registration_.toFrame[j], 0, height_);
         cv::warpAffine(cv::Mat(height_, width_, CV_8U, cv::Scalar(1)), inside_, map, aligned.size(),
                        cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
     } else {

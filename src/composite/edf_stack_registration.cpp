@@ -1,6 +1,7 @@
 #include "composite/edf_stack_registration.h"
 
 #include "composite/edf_affine_lift.h"
+#include "composite/edf_affine_warp.h"
 #include "composite/edf_correlation_fit.h"
 #include "composite/edf_phase_correlation.h"
 #include "composite/edf_registration_check.h"
@@ -80,8 +81,7 @@ Similarity Probe(const LevelPair& level, double scale, double angle) {
     cv::Mat turned = level.moving;
     if (scale != 1.0 || angle != 0.0) {
         cv::Mat& resampled = ThisThreadsProbe();
-        cv::warpAffine(level.moving, resampled, cv::Mat(s.Map(level.reference.size())),
-                       level.reference.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+        EdfWarpGreyBilinear(level.moving, resampled, level.reference.size(), s.Map(level.reference.size()));
         turned = resampled;
     }
     const EdfPhaseMatch match = level.reference.Match(turned);
@@ -210,8 +210,7 @@ cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
 cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles, const cv::Matx23d& map,
                           bool rotation) {
     cv::Mat& turned = ThisThreadsProbe();
-    cv::warpAffine(moving, turned, cv::Mat(map), moving.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                   cv::BORDER_REPLICATE);
+    EdfWarpGreyBilinear(moving, turned, moving.size(), map);
     const cv::Point2d centre((moving.cols - 1) / 2.0, (moving.rows - 1) / 2.0);
     std::vector<TileShift> shifts;
     for (const Tile& tile : tiles) {
@@ -258,8 +257,7 @@ double LargestCornerMove(const cv::Matx23d& a, const cv::Matx23d& b, cv::Size si
 // a frame off that the whole-frame search had placed well.
 bool LiesOnWholeFrame(const LevelPair& whole, const cv::Matx23d& map) {
     cv::Mat& turned = ThisThreadsProbe();
-    cv::warpAffine(whole.moving, turned, cv::Mat(map), whole.reference.size(),
-                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    EdfWarpGreyBilinear(whole.moving, turned, whole.reference.size(), map);
     const EdfPhaseMatch m = whole.reference.Match(turned);
     return m.peak < kMinResponse || std::hypot(m.shift.x, m.shift.y) <= kMaxRefinedResidual;
 }
@@ -379,8 +377,7 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
 // under the reference by the map, off it.
 bool CheckFindsOff(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map) {
     cv::Mat& moved = ThisThreadsProbe();
-    cv::warpAffine(moving, moved, cv::Mat(map), reference.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                   cv::BORDER_REPLICATE);
+    EdfWarpGreyBilinear(moving, moved, reference.size(), map);
     const EdfRegistrationLimits limits;
     const EdfResidualShift residual = EdfMeasureResidualShift(reference, moved, reference.cols);
     return residual.response >= limits.minResponse &&
