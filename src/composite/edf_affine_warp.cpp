@@ -1,6 +1,6 @@
 #include "composite/edf_affine_warp.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -220,6 +220,64 @@ void BicubicRows(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& map,
     }
 }
 
+// Picks lanes 0-15 of the sixteen floats lo, hi.
+[[gnu::target("avx2")]] inline __m256 PickOfSixteen(__m256 lo, __m256 hi, __m256i at) {
+    const __m256 fromHigh = _mm256_castsi256_ps(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+    return _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, at), _mm256_permutevar8x32_ps(hi, at), fromHigh);
+}
+
+// Eight pixels of a row from one pair of source rows, where their sources lie within sixteen
+// pixels of the first one's (the maps alignment finds scale and turn the frame by a few percent at
+// most): the sixteen read at once and the pixels picked from them (gathers cost more here than
+// loading one at a time). False, and nothing written, where they do not.
+[[gnu::target("avx2")]] bool BilinearEightNear(const float* s0, std::size_t stride, int width, int height,
+                                               const int* stepX, const int* stepY, RowStart start,
+                                               float* out) {
+    const __m256i fx =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(start.x),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stepX))),
+                          kMapBits - kFractionBits);
+    const __m256i fy =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(start.y),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stepY))),
+                          kMapBits - kFractionBits);
+    const __m256i sx = _mm256_srai_epi32(fx, kFractionBits), sy = _mm256_srai_epi32(fy, kFractionBits);
+    const int firstX = _mm256_extract_epi32(sx, 0), firstY = _mm256_extract_epi32(sy, 0);
+    if (firstY < 0 || firstY >= height - 1 || firstX < 0 || firstX + 16 > width)
+        return false;
+    const __m256i across = _mm256_sub_epi32(sx, _mm256_set1_epi32(firstX));
+    const __m256i off = _mm256_or_si256(
+        _mm256_xor_si256(_mm256_cmpeq_epi32(sy, _mm256_set1_epi32(firstY)), _mm256_set1_epi32(-1)),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), across),
+                        _mm256_cmpgt_epi32(across, _mm256_set1_epi32(14))));
+    if (!_mm256_testz_si256(off, off))
+        return false;
+    const float* r0 = s0 + std::size_t(firstY) * stride + std::size_t(firstX);
+    const float* r1 = r0 + stride;
+    const __m256 lo0 = _mm256_loadu_ps(r0), hi0 = _mm256_loadu_ps(r0 + 8);
+    const __m256 lo1 = _mm256_loadu_ps(r1), hi1 = _mm256_loadu_ps(r1 + 8);
+    const __m256i next = _mm256_add_epi32(across, _mm256_set1_epi32(1));
+    const __m256 v0 = PickOfSixteen(lo0, hi0, across), v1 = PickOfSixteen(lo0, hi0, next);
+    const __m256 v2 = PickOfSixteen(lo1, hi1, across), v3 = PickOfSixteen(lo1, hi1, next);
+    const __m256i fraction = _mm256_set1_epi32(kFractions - 1);
+    const __m256 step = _mm256_set1_ps(1.f / kFractions), one = _mm256_set1_ps(1.f);
+    const __m256 tx1 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(fx, fraction)), step);
+    const __m256 ty1 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(fy, fraction)), step);
+    const __m256 tx0 = _mm256_sub_ps(one, tx1), ty0 = _mm256_sub_ps(one, ty1);
+    // The tabulated weights are these products, exact in floats; the sum in the scalar order.
+    __m256 sum =
+        _mm256_add_ps(_mm256_mul_ps(v0, _mm256_mul_ps(ty0, tx0)), _mm256_mul_ps(v1, _mm256_mul_ps(ty0, tx1)));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(v2, _mm256_mul_ps(ty1, tx0)));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(v3, _mm256_mul_ps(ty1, tx1)));
+    _mm256_storeu_ps(out, sum);
+    return true;
+}
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
 } // namespace
 
 void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, const cv::Matx23d& map) {
@@ -230,10 +288,17 @@ void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, 
     const int width = source.cols, height = source.rows;
     const std::size_t stride = source.step / sizeof(float);
     const float* s0 = source.ptr<float>();
+    const bool eightAtOnce = HaveAvx2() && source.total() * source.elemSize() < (std::size_t(1) << 31);
     for (int y = 0; y < size.height; ++y) {
         const RowStart start = StartOf(map, y);
         float* out = target.ptr<float>(y);
         for (int x = 0; x < size.width; ++x) {
+            if (eightAtOnce && x % 8 == 0 && x + 8 <= size.width &&
+                BilinearEightNear(s0, stride, width, height, &steps.stepX[std::size_t(x)],
+                                  &steps.stepY[std::size_t(x)], start, out + x)) {
+                x += 7;
+                continue;
+            }
             const int fx = (start.x + steps.stepX[std::size_t(x)]) >> (kMapBits - kFractionBits);
             const int fy = (start.y + steps.stepY[std::size_t(x)]) >> (kMapBits - kFractionBits);
             const int sx = WholePixel(fx), sy = WholePixel(fy);

@@ -4,6 +4,8 @@
 
 #include <fftw3.h>
 
+#include <xmmintrin.h>
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -178,6 +180,39 @@ WindowAndBand WindowAndBandFor(cv::Size size, double bandSigma) {
     return made;
 }
 
+// One row of the whitened, band-weighted cross-power spectrum, written over the moving spectrum
+// `c` (n complex values, real and imaginary parts side by side). Four values a step, their parts
+// gathered into vectors of their own; the same operations in the same order as one at a time, so
+// the same floats.
+void WhitenedCrossRow(const float* a, const float* w, float* c, int n) {
+    int x = 0;
+    const __m128 tiny = _mm_set1_ps(1e-20f);
+    for (; x + 4 <= n; x += 4) {
+        const __m128 a01 = _mm_loadu_ps(a + 2 * x), a23 = _mm_loadu_ps(a + 2 * x + 4);
+        const __m128 b01 = _mm_loadu_ps(c + 2 * x), b23 = _mm_loadu_ps(c + 2 * x + 4);
+        const __m128 ar = _mm_shuffle_ps(a01, a23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 ai = _mm_shuffle_ps(a01, a23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 br = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 bi = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 re = _mm_add_ps(_mm_mul_ps(ar, br), _mm_mul_ps(ai, bi));
+        const __m128 im = _mm_sub_ps(_mm_mul_ps(ai, br), _mm_mul_ps(ar, bi));
+        const __m128 magnitude =
+            _mm_add_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))), tiny);
+        const __m128 scale = _mm_div_ps(_mm_loadu_ps(w + x), magnitude);
+        const __m128 outRe = _mm_mul_ps(re, scale), outIm = _mm_mul_ps(im, scale);
+        _mm_storeu_ps(c + 2 * x, _mm_unpacklo_ps(outRe, outIm));
+        _mm_storeu_ps(c + 2 * x + 4, _mm_unpackhi_ps(outRe, outIm));
+    }
+    for (; x < n; ++x) {
+        const float br = c[2 * x], bi = c[2 * x + 1];
+        const float re = a[2 * x] * br + a[2 * x + 1] * bi;
+        const float im = a[2 * x + 1] * br - a[2 * x] * bi;
+        const float scale = w[x] / (std::sqrt(re * re + im * im) + 1e-20f);
+        c[2 * x] = re * scale;
+        c[2 * x + 1] = im * scale;
+    }
+}
+
 } // namespace
 
 void EdfReleaseThreadPhaseTransforms() {
@@ -212,18 +247,8 @@ EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
     TransformWindowed(moving, window_, t);
     // The cross-power spectrum, whitened and band-limited, in one pass over the moving spectrum.
     cv::Mat cross = t.Spectral();
-    for (int y = 0; y < cross.rows; ++y) {
-        const cv::Vec2f* a = spectrum_.ptr<cv::Vec2f>(y);
-        const float* w = band_.ptr<float>(y);
-        cv::Vec2f* c = cross.ptr<cv::Vec2f>(y);
-        for (int x = 0; x < cross.cols; ++x) {
-            const cv::Vec2f b = c[x];
-            const float re = a[x][0] * b[0] + a[x][1] * b[1];
-            const float im = a[x][1] * b[0] - a[x][0] * b[1];
-            const float scale = w[x] / (std::sqrt(re * re + im * im) + 1e-20f);
-            c[x] = {re * scale, im * scale};
-        }
-    }
+    for (int y = 0; y < cross.rows; ++y)
+        WhitenedCrossRow(spectrum_.ptr<float>(y), band_.ptr<float>(y), cross.ptr<float>(y), cross.cols);
     t.Inverse();
     const cv::Mat surface = t.Spatial();
     double peak = 0;
