@@ -121,18 +121,27 @@ cv::Mat HalfBandWeights(cv::Size size, double bandSigma) {
     const int half = HalfWidth(size);
     cv::Mat band(size.height, half, CV_32F);
     const auto frequency = [](int i, int n) { return double(i <= n / 2 ? i : i - n) / double(n) * 2.0; };
-    const auto weight = [&](int x, int y) {
-        const double fx = frequency(x, size.width), fy = frequency(y, size.height);
-        return std::exp(-(fx * fx + fy * fy) / (2 * bandSigma * bandSigma));
-    };
+    // A weight depends on the frequencies' squares only, which the negative ones share with the
+    // positive ones to the bit: each is worked out once, for rows and columns up to half the size.
+    const int rows = size.height / 2 + 1, columns = size.width / 2 + 1;
+    std::vector<double> weights(std::size_t(rows) * std::size_t(columns));
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const double fx = frequency(x, size.width), fy = frequency(y, size.height);
+            weights[std::size_t(y) * std::size_t(columns) + std::size_t(x)] =
+                std::exp(-(fx * fx + fy * fy) / (2 * bandSigma * bandSigma));
+        }
+    const auto folded = [](int i, int n) { return i <= n / 2 ? i : n - i; };
     double sum = 0;
-    for (int y = 0; y < size.height; ++y)
+    for (int y = 0; y < size.height; ++y) {
+        const double* row = weights.data() + std::size_t(folded(y, size.height)) * std::size_t(columns);
         for (int x = 0; x < size.width; ++x) {
-            const double w = weight(x, y);
+            const double w = row[folded(x, size.width)];
             if (x < half)
                 band.at<float>(y, x) = float(w);
             sum += w;
         }
+    }
     band *= double(size.area()) / sum;
     return band;
 }
