@@ -15,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <new>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -42,6 +43,15 @@ struct ColourSums {
 };
 
 // Adds a frame's colours weighted by its (smoothed) activity; false when cancelled.
+// Runs the work on a thread of its own, or when no thread can be had, when its result is asked for.
+template <typename Work> auto StartOnThread(Work work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
 bool AccumulateColours(const std::uint8_t* pixels, std::size_t stride, const std::int32_t* activity,
                        int width, int height, ColourSums& sums) {
     for (int y = 0; y < height; ++y) {
@@ -100,8 +110,14 @@ private:
     // Registers the frames onto the reference; false when cancelled.
     bool Register();
     // Frame j resampled onto the reference into `target`, with the cells that came from inside it
-    // marked in `inside_`.
-    void Resample(std::uint64_t j, std::uint8_t* target);
+    // marked in `inside`.
+    void Resample(std::uint64_t j, std::uint8_t* target, cv::Mat& inside) const;
+    // What the check reads of frame j moved onto the reference (through `buffer`).
+    struct CheckLook {
+        cv::Mat grey;
+        cv::Mat inside;
+    };
+    CheckLook LookAt(std::uint64_t j, std::uint8_t* buffer) const;
     // Every aligned frame against its neighbour, before the sums and the filter take their memory
     // (the check's transforms would otherwise come on top of them); false with a report when a
     // frame must not be folded in (it would ghost the result) or when cancelled.
@@ -186,7 +202,7 @@ bool SinglePassStack::Register() {
     return edf_flag_set(&EdfRunFlag);
 }
 
-void SinglePassStack::Resample(std::uint64_t j, std::uint8_t* target) {
+void SinglePassStack::Resample(std::uint64_t j, std::uint8_t* target, cv::Mat& inside) const {
     const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
     cv::Mat aligned(height_, width_, CV_8UC3, target, stride_);
     const bool moved =
@@ -194,38 +210,53 @@ void SinglePassStack::Resample(std::uint64_t j, std::uint8_t* target) {
     if (moved) {
         const cv::Mat map(registration_.toFrame[j]);
         EdfWarpBytesBicubic(source, aligned, registration_.toFrame[j], 0, height_);
-        cv::warpAffine(cv::Mat(height_, width_, CV_8U, cv::Scalar(1)), inside_, map, aligned.size(),
+        cv::warpAffine(cv::Mat(height_, width_, CV_8U, cv::Scalar(1)), inside, map, aligned.size(),
                        cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
     } else {
         source.copyTo(aligned);
-        inside_ = cv::Mat(height_, width_, CV_8U, cv::Scalar(1));
+        inside = cv::Mat(height_, width_, CV_8U, cv::Scalar(1));
     }
 }
 
+SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, std::uint8_t* buffer) const {
+    CheckLook look;
+    Resample(j, buffer, look.inside);
+    look.grey = GreyOf(buffer);
+    return look;
+}
+
 bool SinglePassStack::CheckNeighbours() {
-    std::vector<std::uint8_t> aligned(stride_ * std::size_t(height_));
-    cv::Mat previousGrey, previousInside;
+    // Each frame is moved and looked at on a second thread while the one before is measured
+    // against its neighbour; one look runs at a time, so they share one buffer.
+    std::vector<std::uint8_t> buffer(stride_ * std::size_t(height_));
+    const auto startLook = [this, &buffer](std::uint64_t j) {
+        return StartOnThread([this, &buffer, j] { return LookAt(j, buffer.data()); });
+    };
+    std::future<CheckLook> next = startLook(0);
+    CheckLook previous;
     for (std::uint64_t j = 0; j < count_; ++j) {
+        CheckLook current = next.get();
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        Resample(j, aligned.data());
-        cv::Mat grey = GreyOf(aligned.data());
+        if (j + 1 < count_)
+            next = startLook(j + 1);
         if (j > 0) {
             const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
-            const cv::Mat both = inside_ & previousInside;
-            const EdfSharedView shared{double(cv::countNonZero(both)) / double(inside_.total()),
+            const cv::Mat both = current.inside & previous.inside;
+            const EdfSharedView shared{double(cv::countNonZero(both)) / double(both.total()),
                                        cv::boundingRect(both)};
             const EdfRegistrationVerdict verdict =
-                EdfJudgeNeighbours(previousGrey, grey, width_, shared, alignment, int(j));
+                EdfJudgeNeighbours(previous.grey, current.grey, width_, shared, alignment, int(j));
             if (verdict.refused()) {
+                // The report may end the caller's wait and free the frames the next look reads.
+                if (next.valid())
+                    next.wait();
                 EdfReportNotAligned(report_, verdict);
                 return false;
             }
         }
-        previousGrey = std::move(grey);
-        previousInside = inside_.clone();
+        previous = std::move(current);
     }
-    inside_.release();
     return true;
 }
 
@@ -333,7 +364,8 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     // FFTW takes longer to plan the filter's transforms than to run them. Two frames register as
     // one pair, on one core: the filter is planned and its mask made meanwhile on a thread of its
     // own. Longer stacks match two pairs at once, and the filter's memory would come on top of
-    // theirs: it is made after the registration.
+    // theirs: it is made after the registration and the check (made beside the check, it raised a
+    // seven-frame job's peak by 3 MB).
     std::future<int> filterReady =
         std::async(count_ == 2 ? std::launch::async : std::launch::deferred, [this] {
             return filter_.Setup(width_, height_) != 0 ? int(EDF_ERR_MEMORY) : filter_.BuildMask();
@@ -353,7 +385,7 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        Resample(j, aligned_.data());
+        Resample(j, aligned_.data(), inside_);
         if (!FoldFrame(j, aligned_.data()))
             return false;
     }
