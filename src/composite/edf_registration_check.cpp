@@ -2,6 +2,7 @@
 
 #include "composite/edf_cells.h"
 #include "composite/edf_phase_correlation.h"
+#include "composite/edf_vector_clones.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -39,16 +40,23 @@ cv::Mat EdfReducedGreyOfRows(const std::uint8_t* rows, int width, int height, st
     return Reduce(grey);
 }
 
+namespace {
+
+// The mean of a row of cells' three colours.
+EDF_VECTOR_CLONES void GreyOfCellRow(const std::uint32_t* src, std::uint8_t* dst, int width) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t v = src[x];
+        dst[x] = std::uint8_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);
+    }
+}
+
+} // namespace
+
 cv::Mat EdfReducedGreyOfPlane(const std::uint32_t* cells, const EdfFrameGeometry& frame) {
     cv::Mat grey(frame.height, frame.width, CV_8U);
-    for (int y = 0; y < frame.height; ++y) {
-        const std::uint32_t* src = cells + frame.cell(frame.margin, frame.margin + y);
-        std::uint8_t* dst = grey.ptr<std::uint8_t>(y);
-        for (int x = 0; x < frame.width; ++x) {
-            const std::uint32_t v = src[x];
-            dst[x] = std::uint8_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);
-        }
-    }
+    for (int y = 0; y < frame.height; ++y)
+        GreyOfCellRow(cells + frame.cell(frame.margin, frame.margin + y), grey.ptr<std::uint8_t>(y),
+                      frame.width);
     return Reduce(grey);
 }
 
