@@ -1,6 +1,7 @@
 #include "composite/edf_weighted_fusion.h"
 
 #include "composite/edf_pyramid_expand.h"
+#include "composite/edf_quotient.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +38,8 @@ void Accumulate(const EdfFusionLevel& level, int k, int N) {
 
 // The weighted mean of a cell, the clarity gain folded into its divisor.
 inline std::int64_t WeightedMean(std::int32_t low, std::int32_t high, std::int32_t weight, int gain) {
-    const std::int64_t divisor = gain != 0 ? std::int64_t(weight) * 100 / gain : 0;
-    return divisor != 0 ? Combine64(low, high) / divisor : 0;
+    const std::int64_t divisor = gain != 0 ? EdfQuotient(std::int64_t(weight) * 100, gain) : 0;
+    return divisor != 0 ? EdfQuotient(Combine64(low, high), divisor) : 0;
 }
 
 } // namespace
