@@ -288,7 +288,7 @@ void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, 
     const int width = source.cols, height = source.rows;
     const std::size_t stride = source.step / sizeof(float);
     const float* s0 = source.ptr<float>();
-    const bool eightAtOnce = HaveAvx2() && source.total() * source.elemSize() < (std::size_t(1) << 31);
+    const bool eightAtOnce = HaveAvx2();
     for (int y = 0; y < size.height; ++y) {
         const RowStart start = StartOf(map, y);
         float* out = target.ptr<float>(y);
