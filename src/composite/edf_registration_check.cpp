@@ -2,6 +2,7 @@
 
 #include "composite/edf_cells.h"
 #include "composite/edf_phase_correlation.h"
+#include "composite/edf_start_on_thread.h"
 #include "composite/edf_vector_clones.h"
 
 #include <opencv2/imgproc.hpp>
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <future>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -219,11 +219,7 @@ FrameLook LookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
 
 std::future<FrameLook> StartLookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
                                         bool aligned) {
-    try {
-        return std::async(std::launch::async, LookAtFrame, cells, std::cref(frame), aligned);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, LookAtFrame, cells, std::cref(frame), aligned);
-    }
+    return EdfStartOnThread([cells, &frame, aligned] { return LookAtFrame(cells, frame, aligned); });
 }
 
 } // namespace

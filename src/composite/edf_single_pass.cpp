@@ -6,6 +6,7 @@
 #include "composite/edf_huge_page_range.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_stack_registration.h"
+#include "composite/edf_start_on_thread.h"
 
 #include "image/packed_dib.h"
 
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <future>
 #include <new>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -43,15 +43,6 @@ struct ColourSums {
 };
 
 // Adds a frame's colours weighted by its (smoothed) activity; false when cancelled.
-// Runs the work on a thread of its own, or when no thread can be had, when its result is asked for.
-template <typename Work> auto StartOnThread(Work work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
-    }
-}
-
 bool AccumulateColours(const std::uint8_t* pixels, std::size_t stride, const std::int32_t* activity,
                        int width, int height, ColourSums& sums) {
     for (int y = 0; y < height; ++y) {
@@ -230,7 +221,7 @@ bool SinglePassStack::CheckNeighbours() {
     // against its neighbour; one look runs at a time, so they share one buffer.
     std::vector<std::uint8_t> buffer(stride_ * std::size_t(height_));
     const auto startLook = [this, &buffer](std::uint64_t j) {
-        return StartOnThread([this, &buffer, j] { return LookAt(j, buffer.data()); });
+        return EdfStartOnThread([this, &buffer, j] { return LookAt(j, buffer.data()); });
     };
     std::future<CheckLook> next = startLook(0);
     CheckLook previous;
