@@ -56,24 +56,15 @@ int Clip(int v, int size) {
 
 // --- bilinear, float ---
 
-struct BilinearWeights {
-    std::array<std::array<float, 4>, kFractions * kFractions> w;
-
-    BilinearWeights() {
-        for (int i = 0; i < kFractions; ++i)
-            for (int j = 0; j < kFractions; ++j) {
-                const float fy = float(i) * (1.f / kFractions), fx = float(j) * (1.f / kFractions);
-                const float ty[2] = {1.f - fy, fy}, tx[2] = {1.f - fx, fx};
-                for (int k1 = 0; k1 < 2; ++k1)
-                    for (int k2 = 0; k2 < 2; ++k2)
-                        w[std::size_t(i * kFractions + j)][std::size_t(k1 * 2 + k2)] = ty[k1] * tx[k2];
-            }
-    }
+// The weight of the pixel pair along one axis at a fraction of 1/32: 1 - f and f, exact in floats,
+// as are the products of two of them (the tabulated weights of the reference warp).
+struct LinearPair {
+    float near, far;
 };
 
-const BilinearWeights& Bilinear() {
-    static const BilinearWeights weights;
-    return weights;
+LinearPair LinearWeights(int fraction) {
+    const float f = float(fraction) * (1.f / kFractions);
+    return {1.f - f, f};
 }
 
 // --- bicubic, bytes ---
@@ -264,13 +255,47 @@ void BicubicRows(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& map,
     const __m256 tx1 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(fx, fraction)), step);
     const __m256 ty1 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(fy, fraction)), step);
     const __m256 tx0 = _mm256_sub_ps(one, tx1), ty0 = _mm256_sub_ps(one, ty1);
-    // The tabulated weights are these products, exact in floats; the sum in the scalar order.
+    // The weights as the scalar path makes them (LinearWeights), the sum in its order.
     __m256 sum =
         _mm256_add_ps(_mm256_mul_ps(v0, _mm256_mul_ps(ty0, tx0)), _mm256_mul_ps(v1, _mm256_mul_ps(ty0, tx1)));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(v2, _mm256_mul_ps(ty1, tx0)));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(v3, _mm256_mul_ps(ty1, tx1)));
     _mm256_storeu_ps(out, sum);
     return true;
+}
+
+struct FloatPicture {
+    const float* pixels;
+    std::size_t stride; // floats
+    int width, height;
+};
+
+// One target pixel from its fixed-point source coordinates (1/1024 pixel).
+float BilinearPixel(const FloatPicture& picture, int fixedX, int fixedY) {
+    const int fx = fixedX >> (kMapBits - kFractionBits), fy = fixedY >> (kMapBits - kFractionBits);
+    const int sx = WholePixel(fx), sy = WholePixel(fy);
+    const LinearPair tx = LinearWeights(fx & (kFractions - 1)), ty = LinearWeights(fy & (kFractions - 1));
+    const int width = picture.width, height = picture.height;
+    const std::size_t stride = picture.stride;
+    float v0, v1, v2, v3;
+    if (unsigned(sx) < unsigned(width - 1) && unsigned(sy) < unsigned(height - 1)) {
+        const float* p = picture.pixels + std::size_t(sy) * stride + std::size_t(sx);
+        v0 = p[0];
+        v1 = p[1];
+        v2 = p[stride];
+        v3 = p[stride + 1];
+    } else {
+        const float* r0 = picture.pixels + std::size_t(Clip(sy, height)) * stride;
+        const float* r1 = picture.pixels + std::size_t(Clip(sy + 1, height)) * stride;
+        const int x0 = Clip(sx, width), x1 = Clip(sx + 1, width);
+        v0 = r0[x0];
+        v1 = r0[x1];
+        v2 = r1[x0];
+        v3 = r1[x1];
+    }
+    // The sum in this order, each product rounded: the same float as the reference warp.
+    return v0 * (ty.near * tx.near) + v1 * (ty.near * tx.far) + v2 * (ty.far * tx.near) +
+           v3 * (ty.far * tx.far);
 }
 
 bool HaveAvx2() {
@@ -283,45 +308,24 @@ bool HaveAvx2() {
 void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, const cv::Matx23d& map) {
     CV_Assert(source.type() == CV_32F && !source.empty());
     target.create(size, CV_32F);
-    const BilinearWeights& weights = Bilinear();
     const RowCoordinates steps(map, size.width);
-    const int width = source.cols, height = source.rows;
-    const std::size_t stride = source.step / sizeof(float);
-    const float* s0 = source.ptr<float>();
+    const FloatPicture picture{source.ptr<float>(), source.step / sizeof(float), source.cols, source.rows};
     const bool eightAtOnce = HaveAvx2();
     for (int y = 0; y < size.height; ++y) {
         const RowStart start = StartOf(map, y);
         float* out = target.ptr<float>(y);
-        for (int x = 0; x < size.width; ++x) {
-            if (eightAtOnce && x % 8 == 0 && x + 8 <= size.width &&
-                BilinearEightNear(s0, stride, width, height, &steps.stepX[std::size_t(x)],
-                                  &steps.stepY[std::size_t(x)], start, out + x)) {
-                x += 7;
+        // Blocks of eight pixels, each at once where its sources allow, else one at a time.
+        for (int x = 0; x < size.width;) {
+            if (eightAtOnce && x + 8 <= size.width &&
+                BilinearEightNear(picture.pixels, picture.stride, picture.width, picture.height,
+                                  &steps.stepX[std::size_t(x)], &steps.stepY[std::size_t(x)], start,
+                                  out + x)) {
+                x += 8;
                 continue;
             }
-            const int fx = (start.x + steps.stepX[std::size_t(x)]) >> (kMapBits - kFractionBits);
-            const int fy = (start.y + steps.stepY[std::size_t(x)]) >> (kMapBits - kFractionBits);
-            const int sx = WholePixel(fx), sy = WholePixel(fy);
-            const std::array<float, 4>& w =
-                weights.w[std::size_t((fy & (kFractions - 1)) * kFractions + (fx & (kFractions - 1)))];
-            float v0, v1, v2, v3;
-            if (unsigned(sx) < unsigned(width - 1) && unsigned(sy) < unsigned(height - 1)) {
-                const float* p = s0 + std::size_t(sy) * stride + std::size_t(sx);
-                v0 = p[0];
-                v1 = p[1];
-                v2 = p[stride];
-                v3 = p[stride + 1];
-            } else {
-                const float* r0 = s0 + std::size_t(Clip(sy, height)) * stride;
-                const float* r1 = s0 + std::size_t(Clip(sy + 1, height)) * stride;
-                const int x0 = Clip(sx, width), x1 = Clip(sx + 1, width);
-                v0 = r0[x0];
-                v1 = r0[x1];
-                v2 = r1[x0];
-                v3 = r1[x1];
-            }
-            // The sum in this order, each product rounded: the same float as the reference warp.
-            out[x] = v0 * w[0] + v1 * w[1] + v2 * w[2] + v3 * w[3];
+            for (const int end = std::min(x + 8, size.width); x < end; ++x)
+                out[x] = BilinearPixel(picture, start.x + steps.stepX[std::size_t(x)],
+                                       start.y + steps.stepY[std::size_t(x)]);
         }
     }
 }
