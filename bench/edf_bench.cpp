@@ -365,6 +365,11 @@ void BM_Stack(benchmark::State& state) {
     const fs::path enfuseOut = c.dir / "enfuse.tif";
     const fs::path focusStackOut = c.dir / "focus-stack.tif";
     Measured ours, enfuse, focusStack;
+    // The program keeps the FFT planner's choices between jobs (edf_fftw_wisdom.h); the first job at
+    // a frame size makes them. It runs once before the measured ones, and its time is shown apart.
+    fs::remove(out);
+    const Run first = Spawn(OursCommand(c.stack, method, c.real, out), c.dir);
+    state.counters["ours_first_s"] = first.seconds;
     for (auto _ : state) {
         // Alternating, so that all sides see the same load of a shared machine.
         for (int i = 0; i < Repetitions(); ++i) {
@@ -439,8 +444,14 @@ BENCHMARK(BM_Stack)->Apply(StackCases)->UseManualTime()->Iterations(1)->Unit(ben
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // Every run of ours keeps the planner's choices in this file, as the program does in the user's
+    // cache folder.
+    const fs::path wisdom =
+        fs::temp_directory_path() / ("edf_bench_" + std::to_string(getpid()) + "_fftw-wisdom");
+    setenv("EDF_BENCH_WISDOM", wisdom.c_str(), 1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fs::remove(wisdom);
     for (const auto& [frames, c] : Cases())
         fs::remove_all(c.dir);
     return 0;

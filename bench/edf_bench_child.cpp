@@ -5,6 +5,7 @@
 // (the same work as enfuse's), 1 aligns them first as a user's job does by default. Exit 0 with
 // the file written, 2 when the job failed, 3 when the file could not be written.
 
+#include "composite/edf_fftw_wisdom.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_options.h"
 #include "composite/edf_service.h"
@@ -57,6 +58,9 @@ int StackChild(int argc, char** argv) {
     for (const std::wstring& n : names)
         paths.push_back(n.c_str());
     edf_set_frame_opener(&OpenFrame);
+    // As the program does, the FFT planner's choices are kept between runs when given a file.
+    if (const char* wisdom = std::getenv("EDF_BENCH_WISDOM"))
+        edf_set_fftw_wisdom_file(wisdom);
     edf_dispatcher_start();
     ChildState state;
     EdfOptions options;

@@ -1,8 +1,12 @@
 #include "composite/composite_module.h"
 
+#include "composite/edf_fftw_wisdom.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_service.h"
+#include "config/user_cache_folder.h"
 #include "sdk/imagefile/fotrix.h"
+
+#include <QFile>
 
 #include <filesystem>
 
@@ -19,6 +23,9 @@ PackedDib OpenEdfFrameFile(const wchar_t* path) {
 void CompositeModule::Start(ModuleHost& host) {
     host.AddStartupStep(StartupStep::EdfDispatcher, [] {
         edf_set_frame_opener(&OpenEdfFrameFile);
+        if (const QString folder = UserCacheFolder(); !folder.isEmpty())
+            edf_set_fftw_wisdom_file(std::filesystem::path(QFile::encodeName(folder).toStdString()) /
+                                     "fftw-wisdom");
         edf_dispatcher_start();
         return true;
     });

@@ -1,6 +1,7 @@
 // The job service's dispatcher (edf_service.h): one thread for the program's lifetime that takes
 // one job at a time from a single-slot mailbox and runs it (edf_jobs.cpp).
 
+#include "composite/edf_fftw_wisdom.h"
 #include "composite/edf_phase_correlation.h"
 #include "composite/edf_service.h"
 #include "platform/usable_cores.h"
@@ -185,6 +186,7 @@ void edf_dispatcher_start() {
         fftwf_plan_with_nthreads(int(processors));
         s.fftwThreads = true;
     }
+    EdfReadFftwWisdom();
     {
         std::lock_guard lock(s.lock);
         s.job = EdfJob{};

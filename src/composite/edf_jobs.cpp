@@ -6,6 +6,7 @@
 
 #include "composite/edf_alignment_memory.h"
 #include "composite/edf_engine.h"
+#include "composite/edf_fftw_wisdom.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_options.h"
 #include "composite/edf_registration_check.h"
@@ -174,11 +175,9 @@ int EngineFrameCount(std::uint64_t count) {
     return int(std::min<std::uint64_t>(count, 1u << 30));
 }
 
-} // namespace
-
-void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int width, int height,
-                        std::uint8_t* output, std::int32_t methodWord, const EdfParams& params,
-                        EdfCallback callback, std::uint64_t user) {
+void RunBufferJob(const std::uint8_t** frames, std::uint64_t count, int width, int height,
+                  std::uint8_t* output, std::int32_t methodWord, const EdfParams& params,
+                  EdfCallback callback, std::uint64_t user) {
     const EdfOptions options = edf_options_from_record(methodWord, params);
     const EdfReporter report{callback, user};
     if (options.method == SinglePass) {
@@ -199,8 +198,8 @@ void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int wi
     report(reinterpret_cast<std::uintptr_t>(output), EDF_CODE_DONE, std::uint32_t(width), height);
 }
 
-void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t methodWord,
-                      const EdfParams& params, EdfCallback callback, std::uint64_t user) {
+void RunFileJob(const wchar_t** paths, std::uint64_t count, std::int32_t methodWord, const EdfParams& params,
+                EdfCallback callback, std::uint64_t user) {
     const EdfOptions options = edf_options_from_record(methodWord, params);
     const EdfReporter report{callback, user};
     if (count == 0) {
@@ -235,6 +234,22 @@ void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t m
         return;
     }
     report(reinterpret_cast<std::uintptr_t>(block), EDF_CODE_DONE, std::uint32_t(w), h);
+}
+
+} // namespace
+
+// The planner's new choices are kept after every job, ended or not: the program may not end cleanly.
+void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int width, int height,
+                        std::uint8_t* output, std::int32_t methodWord, const EdfParams& params,
+                        EdfCallback callback, std::uint64_t user) {
+    RunBufferJob(frames, count, width, height, output, methodWord, params, callback, user);
+    EdfWriteFftwWisdom();
+}
+
+void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t methodWord,
+                      const EdfParams& params, EdfCallback callback, std::uint64_t user) {
+    RunFileJob(paths, count, methodWord, params, callback, user);
+    EdfWriteFftwWisdom();
 }
 
 EdfFrameSelection edf_select_frames(const PackedDib* const* images, std::size_t count) {

@@ -1,6 +1,8 @@
 // What the modules wire into the running application in place of main: the measurement events
 // service with the panes in their order, the toolbar boxes' tables, the file-format table's start-up
-// and exit, and the focus-stacking error box.
+// and exit, the focus-stacking error box and where focus stacking keeps the FFT planner's choices.
+#include "composite/edf_service.h"
+#include "config/user_cache_folder.h"
 #include "files/auto_names.h"
 #include "files/file_format_table.h"
 #include "mainframe/main_host.h"
@@ -29,6 +31,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -37,7 +41,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -182,6 +188,39 @@ TEST_F(ModuleWiringAppTest, AFocusStackingFailureShowsItsBox) {
     for (int i = 0; i < 100 && shown.isEmpty(); ++i)
         Pump();
     EXPECT_EQ(shown, lngx_string("ids_memory"));
+}
+
+// The composite module keeps the FFT planner's choices in the user's cache folder: a focus-stacking
+// job there writes them.
+TEST_F(ModuleWiringAppTest, AFocusStackingJobKeepsTheFftPlannerChoicesInTheCacheFolder) {
+    const QString kept = QDir(UserCacheFolder()).filePath(QStringLiteral("fftw-wisdom"));
+    ASSERT_FALSE(UserCacheFolder().isEmpty());
+    QFile::remove(kept);
+    std::vector<PackedDib> frames;
+    std::vector<const std::uint8_t*> bits;
+    for (int k = 0; k < 2; ++k) {
+        frames.push_back(PackedDib::Create(96, 64, 24));
+        for (int y = 0; y < 64; ++y)
+            for (std::size_t x = 0; x < frames.back().stride(); ++x)
+                frames.back().row(y)[x] = std::uint8_t((x * 7 + y * 13) % 256);
+        bits.push_back(frames.back().bits());
+    }
+    PackedDib out = PackedDib::Create(96, 64, 24);
+    std::promise<std::int32_t> finalCode;
+    const EdfCallback callback = [](std::uintptr_t result, std::uint32_t, std::int32_t, std::uintptr_t user,
+                                    std::int32_t code) -> void* {
+        if ((code == EDF_CODE_DONE && result != 0) || code < 0)
+            reinterpret_cast<std::promise<std::int32_t>*>(user)->set_value(code);
+        return nullptr;
+    };
+    EdfParams params;
+    edf_start_buffers(bits.data(), bits.size(), 96, 64, edf_method_word(SinglePass, 0), &params, out.bits(),
+                      callback, reinterpret_cast<std::uintptr_t>(&finalCode));
+    ASSERT_EQ(finalCode.get_future().get(), EDF_CODE_DONE);
+    edf_cancel(); // returns once the dispatcher is idle: the job's last step keeps the choices
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("(fftw-"));
 }
 
 // The files module reads the automatic names of captures in their start-up step and writes them back

@@ -2,6 +2,7 @@
 
 #include "config/app_identity.h"
 #include "config/display_helpers.h"
+#include "config/user_cache_folder.h"
 #include "document/image_window.h"
 #include "document/ui/view_notifications.h"
 #include "files/browser/ui/batch_save.h"
@@ -20,13 +21,11 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/pane_ids.h"
-#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
 #include "platform/strip_selection.h"
 
-#include <QDir>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -171,13 +170,8 @@ bool BrowserModule::StartModel() {
         return IsExtensionEnabled(FileFormatTable(), extension) != 0;
     };
     // Without a cache folder the browser still works: thumbnails are then made every time.
-    const QString root = LocalAppDataRoot();
-    const QString company = Identity().companyName;
-    if (!root.isEmpty() && !company.isEmpty() && !company.contains(QLatin1Char('/'))) {
-        const QString folder = QDir(root).filePath(company + QStringLiteral("/cache"));
-        if (QDir().mkpath(folder))
-            options.cache = std::make_shared<ThumbnailCache>(folder);
-    }
+    if (const QString folder = UserCacheFolder(); !folder.isEmpty())
+        options.cache = std::make_shared<ThumbnailCache>(folder);
     context_->SetCache(options.cache);
     auto model = std::make_unique<BrowseModel>(options);
     const bool started = model->Start();

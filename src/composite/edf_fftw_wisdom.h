@@ -1,0 +1,23 @@
+#pragma once
+// FFTW takes 4-12 ms to choose how to compute a transform of a size it has not met in this process,
+// even when told to estimate; a small stack's planning took longer than its transforms did. FFTW
+// can write its choices (its "wisdom") out and read them back: they are kept in a file between
+// runs, so a job at a frame size met before plans almost at once. The plans made from them are the
+// ones the planner would choose, so the results do not change.
+
+#include <filesystem>
+#include <string_view>
+
+// Where the choices are kept; an empty path (the default) keeps none. Set before the dispatcher
+// starts.
+void edf_set_fftw_wisdom_file(const std::filesystem::path& path);
+
+// Reads the file's choices into the planner once per path. Threaded planning must be set up first:
+// the choices name its solvers, and FFTW refuses choices made under another set of them.
+void EdfReadFftwWisdom();
+// Writes the planner's choices to the file when it holds choices the file does not.
+void EdfWriteFftwWisdom();
+
+// Hands a text of kept choices to the planner; false, and the planner back to no kept choices,
+// when FFTW does not take it (damaged, or from another FFTW or processor).
+bool EdfImportFftwWisdom(std::string_view text);
