@@ -46,10 +46,7 @@ cv::Mat Smoothed(const cv::Mat& grey) {
 // masked mean and deviation) took a tenth of a seven-frame job.
 constexpr int kFitSide = 256;
 
-struct Level {
-    cv::Mat reference;
-    cv::Mat moving;
-};
+using Level = EdfCorrelationFitter::Level;
 
 // The smoothed greys, finest first, each level half the one before, down to kCoarseSide.
 std::vector<Level> LevelsOf(const cv::Mat& reference, const cv::Mat& moving) {
@@ -130,55 +127,78 @@ double CorrelationOnLevel(const Level& level, const cv::Matx23d& map) {
 
 } // namespace
 
-EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& moving,
-                                      const std::vector<cv::Matx23d>& starts, bool rotation,
-                                      const cv::Matx23d* compared) {
-    EdfCorrelationFit best;
-    if (reference.empty() || reference.size() != moving.size() || starts.empty())
-        return best;
-    std::vector<Level> levels = LevelsOf(reference, moving);
-    const std::size_t coarsest = levels.size() - 1;
-    const std::size_t finest = FinestFitLevel(levels);
+EdfCorrelationFitter::EdfCorrelationFitter(const cv::Mat& reference, const cv::Mat& moving)
+    : levels_(LevelsOf(reference, moving)), coarsest_(levels_.size() - 1), finest_(FinestFitLevel(levels_)) {
     // Levels finer than the finest fitted only carried the smoothing down: their pictures go.
-    for (std::size_t i = 0; i < finest; ++i)
-        levels[i] = Level{};
-    // Every start on the coarsest level; the one that correlates best goes on to the finer ones.
+    for (std::size_t i = 0; i < finest_; ++i)
+        levels_[i] = Level{};
+}
+
+EdfCorrelationFitter::Start EdfCorrelationFitter::FitStart(const cv::Matx23d& start, bool rotation) const {
+    Start fitted;
+    cv::Matx23d m = start;
+    for (std::size_t i = 0; i < coarsest_; ++i)
+        m = OnHalfLevel(m);
+    if (!Refine(levels_[coarsest_], m, cv::MOTION_AFFINE, 60))
+        return fitted;
+    fitted.converged = true;
+    fitted.map = NearestSimilarity(m, levels_[coarsest_].reference.size(), rotation);
+    fitted.correlation = CorrelationOnLevel(levels_[coarsest_], fitted.map);
+    return fitted;
+}
+
+bool EdfCorrelationFitter::AnyFitted(const std::vector<Start>& starts) {
+    return std::any_of(starts.begin(), starts.end(),
+                       [](const Start& s) { return s.converged && s.correlation > -2.0; });
+}
+
+EdfCorrelationFit EdfCorrelationFitter::Finish(const std::vector<Start>& starts, bool rotation) const {
+    EdfCorrelationFit best;
+    // The start that correlates best on the coarsest level goes on to the finer ones.
     double bestCoarse = -2.0;
     cv::Matx23d map;
-    for (const cv::Matx23d& start : starts) {
-        cv::Matx23d m = start;
-        for (std::size_t i = 0; i < coarsest; ++i)
-            m = OnHalfLevel(m);
-        if (!Refine(levels[coarsest], m, cv::MOTION_AFFINE, 60))
-            continue;
-        m = NearestSimilarity(m, levels[coarsest].reference.size(), rotation);
-        const double c = CorrelationOnLevel(levels[coarsest], m);
-        if (c > bestCoarse) {
-            bestCoarse = c;
-            map = m;
+    for (const Start& start : starts)
+        if (start.converged && start.correlation > bestCoarse) {
+            bestCoarse = start.correlation;
+            map = start.map;
         }
-    }
-    if (bestCoarse < -1.0)
+    if (!AnyFitted(starts))
         return best;
-    for (std::size_t i = coarsest; i-- > finest;) {
+    for (std::size_t i = coarsest_; i-- > finest_;) {
         map = OnDoubleLevel(map);
         cv::Matx23d refined = map;
-        if (Refine(levels[i], refined, cv::MOTION_AFFINE, i == 0 ? kFinestAffineIterations : 40))
-            map = NearestSimilarity(refined, levels[i].reference.size(), rotation);
+        if (Refine(levels_[i], refined, cv::MOTION_AFFINE, i == 0 ? kFinestAffineIterations : 40))
+            map = NearestSimilarity(refined, levels_[i].reference.size(), rotation);
     }
     // The projection onto a similarity moves the shift a little: it is fitted again alone.
     cv::Matx23d shifted = map;
-    if (Refine(levels[finest], shifted, cv::MOTION_TRANSLATION, 20))
+    if (Refine(levels_[finest_], shifted, cv::MOTION_TRANSLATION, 20))
         map = shifted;
-    best.coefficient = CorrelationOnLevel(levels[finest], map);
-    if (compared != nullptr) {
-        cv::Matx23d other = *compared;
-        for (std::size_t i = 0; i < finest; ++i)
-            other = OnHalfLevel(other);
-        best.compared = CorrelationOnLevel(levels[finest], other);
-    }
-    for (std::size_t i = finest; i-- > 0;)
+    best.coefficient = CorrelationOnLevel(levels_[finest_], map);
+    for (std::size_t i = finest_; i-- > 0;)
         map = OnDoubleLevel(map);
     best.map = map;
+    return best;
+}
+
+double EdfCorrelationFitter::Compared(const cv::Matx23d& map) const {
+    cv::Matx23d other = map;
+    for (std::size_t i = 0; i < finest_; ++i)
+        other = OnHalfLevel(other);
+    return CorrelationOnLevel(levels_[finest_], other);
+}
+
+EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& moving,
+                                      const std::vector<cv::Matx23d>& starts, bool rotation,
+                                      const cv::Matx23d* compared) {
+    if (reference.empty() || reference.size() != moving.size() || starts.empty())
+        return {};
+    const EdfCorrelationFitter fitter(reference, moving);
+    std::vector<EdfCorrelationFitter::Start> fitted;
+    for (const cv::Matx23d& start : starts)
+        fitted.push_back(fitter.FitStart(start, rotation));
+    EdfCorrelationFit best = fitter.Finish(fitted, rotation);
+    if (compared != nullptr && EdfCorrelationFitter::AnyFitted(fitted))
+        best.compared = fitter.Compared(*compared);
     return best;
 }

@@ -17,6 +17,39 @@ struct EdfCorrelationFit {
     double compared = -1.0;    // correlation under the map given to compare with, measured alike
 };
 
+// The fit in its steps, for a caller that runs the starts on threads of its own: the smoothed levels
+// of both greys, each start fitted on the coarsest level, then the best of them carried to the
+// finest. Its methods only read the levels, and may run at the same time.
+class EdfCorrelationFitter {
+public:
+    // Reference and moving: single-channel float greys of the same size, not empty.
+    EdfCorrelationFitter(const cv::Mat& reference, const cv::Mat& moving);
+
+    struct Start {
+        bool converged = false;
+        cv::Matx23d map;           // on the coarsest level
+        double correlation = -2.0; // there
+    };
+    Start FitStart(const cv::Matx23d& start, bool rotation) const;
+    // Whether a start converged to a map Finish carries on.
+    static bool AnyFitted(const std::vector<Start>& starts);
+    // From the starts' results, in the order of the starts (the first of equals wins); `compared`
+    // is left to Compared.
+    EdfCorrelationFit Finish(const std::vector<Start>& starts, bool rotation) const;
+    // The correlation under another map, measured as the fit's is.
+    double Compared(const cv::Matx23d& map) const;
+
+    struct Level {
+        cv::Mat reference;
+        cv::Mat moving;
+    };
+
+private:
+    std::vector<Level> levels_; // finest first; those finer than the finest fitted are empty
+    std::size_t coarsest_ = 0;
+    std::size_t finest_ = 0;
+};
+
 // The best map, a similarity (with rotation only when asked), found from each start in turn; the
 // coefficient -1 when no start converged. Reference and moving are single-channel float greys of
 // the same size. A correlation is measured on the smoothed greys, over the part of the reference

@@ -167,10 +167,11 @@ bool EdfEngine::LoadFirstFile(const wchar_t* path) {
 }
 
 // Frames of another size are left out (with a report) rather than ending the job.
-bool EdfEngine::LoadOtherFiles(const wchar_t* const* paths, int count) {
+bool EdfEngine::LoadOtherFiles(const wchar_t* const* paths, int count, std::future<PackedDib>& next) {
     int stored = 1;
     for (int i = 1; i < count; ++i) {
-        PackedDib image = edf_open_rgb24_frame(paths[i], std::uintptr_t(i), report_);
+        PackedDib image = edf_check_rgb24_frame(next.get(), std::uintptr_t(i), report_);
+        next = edf_open_frame_ahead(paths, std::uint64_t(i) + 1, std::uint64_t(count));
         if (!image)
             return false;
         if (image.width() != frame_.width || image.height() != frame_.height) {
@@ -194,10 +195,11 @@ bool EdfEngine::LoadFrameFiles(const wchar_t* const* paths, int count) {
     if (!CheckFrameLimit(count))
         return false;
     counts_.frames = count;
+    std::future<PackedDib> next = edf_open_frame_ahead(paths, 1, std::uint64_t(count));
     if (!LoadFirstFile(paths[0]) || Cancelled())
         return false;
     report_(0, kProgressFirstFileLoaded);
-    if (!LoadOtherFiles(paths, count))
+    if (!LoadOtherFiles(paths, count, next))
         return false;
     FinishLoading();
     return true;

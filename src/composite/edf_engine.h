@@ -17,6 +17,7 @@
 #include "composite/edf_step_context.h"
 #include "composite/edf_types.h"
 #include "composite/edf_worker_pool.h"
+#include "image/packed_dib.h"
 #include "platform/win32_types.h"
 
 #include <cstddef>
@@ -114,7 +115,7 @@ private:
     EdfBandFilter& BandFilter();
     bool StoreFrame(int index, const std::uint8_t* rows);
     bool LoadFirstFile(const wchar_t* path);
-    bool LoadOtherFiles(const wchar_t* const* paths, int count);
+    bool LoadOtherFiles(const wchar_t* const* paths, int count, std::future<PackedDib>& next);
     void FinishLoading();
     // Frames may pass through the fusion passes only with a pyramid and within the frame count.
     bool FusionReady(int frame) const;

@@ -1,5 +1,7 @@
 #include "composite/edf_frame_files.h"
 
+#include "composite/edf_start_on_thread.h"
+
 #include <atomic>
 
 namespace {
@@ -18,7 +20,17 @@ PackedDib edf_open_frame(const wchar_t* path) {
 }
 
 PackedDib edf_open_rgb24_frame(const wchar_t* path, std::uintptr_t index, const EdfReporter& report) {
-    PackedDib image = edf_open_frame(path);
+    return edf_check_rgb24_frame(edf_open_frame(path), index, report);
+}
+
+std::future<PackedDib> edf_open_frame_ahead(const wchar_t* const* paths, std::uint64_t i,
+                                            std::uint64_t count) {
+    if (i >= count)
+        return {};
+    return EdfStartOnThread([path = paths[i]] { return edf_open_frame(path); });
+}
+
+PackedDib edf_check_rgb24_frame(PackedDib image, std::uintptr_t index, const EdfReporter& report) {
     if (!image) {
         report(index, EDF_ERR_OPEN);
         return {};

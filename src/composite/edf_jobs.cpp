@@ -119,9 +119,11 @@ struct OpenedFiles {
 bool OpenSinglePassFiles(const wchar_t** paths, std::uint64_t count, const EdfReporter& report,
                          OpenedFiles& files) {
     files.images.resize(count);
+    std::future<PackedDib> next = edf_open_frame_ahead(paths, 0, count);
     for (std::uint64_t k = 0; k < count; ++k) {
         PackedDib& image = files.images[k];
-        image = edf_open_rgb24_frame(paths[k], std::uintptr_t(k), report);
+        image = edf_check_rgb24_frame(next.get(), std::uintptr_t(k), report);
+        next = edf_open_frame_ahead(paths, k + 1, count);
         if (!image)
             return false;
         if (k == 0) {

@@ -3,8 +3,10 @@
 #include "composite/edf_affine_lift.h"
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_correlation_fit.h"
+#include "composite/edf_helper_thread.h"
 #include "composite/edf_phase_correlation.h"
 #include "composite/edf_registration_check.h"
+#include "platform/usable_cores.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <deque>
 #include <future>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <thread>
@@ -93,14 +96,15 @@ Similarity Probe(const LevelPair& level, double scale, double angle) {
 // Searches one parameter (scale or angle) over `steps` either side of the best so far, then
 // refines between the grid points; the best similarity found.
 template <typename Set>
-Similarity SearchAxis(const LevelPair& level, Similarity best, double step, int steps, Set set) {
+Similarity SearchAxis(const LevelPair& level, Similarity best, double step, int steps, Set set,
+                      EdfHelperThread* helper) {
     const Similarity centre = best;
-    std::vector<Similarity> probes;
-    for (int i = -steps; i <= steps; ++i) {
+    std::vector<Similarity> probes(std::size_t(2 * steps + 1));
+    EdfForEach(helper, int(probes.size()), [&](int k) {
         Similarity at = centre;
-        set(at, i * step);
-        probes.push_back(Probe(level, at.scale, at.angle));
-    }
+        set(at, (k - steps) * step);
+        probes[std::size_t(k)] = Probe(level, at.scale, at.angle);
+    });
     std::size_t top = 0;
     for (std::size_t i = 1; i < probes.size(); ++i)
         if (probes[i].response > probes[top].response)
@@ -208,13 +212,19 @@ cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
 // fitted to them (twice, the second time without the tiles the first fit leaves more than a pixel
 // off: parallax of objects nearer or farther) corrects the map.
 cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles, const cv::Matx23d& map,
-                          bool rotation) {
+                          bool rotation, EdfHelperThread* helper) {
     cv::Mat& turned = ThisThreadsProbe();
     EdfWarpGreyBilinear(moving, turned, moving.size(), map);
     const cv::Point2d centre((moving.cols - 1) / 2.0, (moving.rows - 1) / 2.0);
+    std::vector<EdfPhaseMatch> matches(tiles.size());
+    EdfForEach(helper, int(tiles.size()), [&](int k) {
+        const Tile& tile = tiles[std::size_t(k)];
+        matches[std::size_t(k)] = tile.reference.Match(turned(tile.area));
+    });
     std::vector<TileShift> shifts;
-    for (const Tile& tile : tiles) {
-        const EdfPhaseMatch m = tile.reference.Match(turned(tile.area));
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+        const Tile& tile = tiles[k];
+        const EdfPhaseMatch& m = matches[k];
         if (m.peak >= kMinResponse)
             shifts.push_back({cv::Point2d(tile.area.x + (tile.area.width - 1) / 2.0,
                                           tile.area.y + (tile.area.height - 1) / 2.0) -
@@ -283,7 +293,7 @@ struct LevelSearch {
 
 std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat& moving,
                                         const EdfStackRegistrationOptions& options, double band,
-                                        const EdfFlag* runFlag) {
+                                        const EdfFlag* runFlag, EdfHelperThread* helper) {
     // The levels, coarsest first, each twice the size of the one before.
     std::vector<double> factors{1.0};
     while (factors.back() * std::max(reference.cols, reference.rows) > kCoarseSide)
@@ -303,11 +313,11 @@ std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat&
             1.0 / std::hypot(level.reference.size().width / 2.0, level.reference.size().height / 2.0);
         const bool first = i == 0;
         const int scaleSteps = first ? int(std::ceil(std::log(kMaxScaleStep) / step)) : 1;
-        best = SearchAxis(level, best, step, scaleSteps, scaleBy);
+        best = SearchAxis(level, best, step, scaleSteps, scaleBy, helper);
         if (options.rotation) {
             const int angleSteps = first ? int(std::ceil(options.maxRotationRadians / step)) : 1;
-            best = SearchAxis(level, best, step, angleSteps, turnBy);
-            best = SearchAxis(level, best, step, 1, scaleBy);
+            best = SearchAxis(level, best, step, angleSteps, turnBy, helper);
+            best = SearchAxis(level, best, step, 1, scaleBy, helper);
         }
         if (i + 1 == factors.size()) {
             best = PreferStill(level, best);
@@ -324,14 +334,15 @@ std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat&
 // turned half round (the same spectrum, nothing in common).
 std::optional<LevelSearch> SearchFarFocused(const cv::Mat& reference, const cv::Mat& moving,
                                             const EdfStackRegistrationOptions& options,
-                                            const EdfFlag* runFlag) {
-    std::optional<LevelSearch> found = SearchLevels(reference, moving, options, kFarFocusBand, runFlag);
+                                            const EdfFlag* runFlag, EdfHelperThread* helper) {
+    std::optional<LevelSearch> found =
+        SearchLevels(reference, moving, options, kFarFocusBand, runFlag, helper);
     if (!found)
         return std::nullopt;
     cv::Mat turned;
     cv::flip(moving, turned, -1);
     const std::optional<LevelSearch> unrelated =
-        SearchLevels(reference, turned, options, kFarFocusBand, runFlag);
+        SearchLevels(reference, turned, options, kFarFocusBand, runFlag, helper);
     if (!unrelated)
         return std::nullopt;
     if (!(found->best.response >= kFarFocusMargin * unrelated->best.response))
@@ -342,10 +353,12 @@ std::optional<LevelSearch> SearchFarFocused(const cv::Mat& reference, const cv::
 // Frame k's reduced coordinates of each reduced pixel of frame k - 1 by phase correlation; nothing
 // when unmatched.
 std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat& moving,
-                                        const EdfStackRegistrationOptions& options, const EdfFlag* runFlag) {
-    std::optional<LevelSearch> search = SearchLevels(reference, moving, options, kEdfPhaseBand, runFlag);
+                                        const EdfStackRegistrationOptions& options, const EdfFlag* runFlag,
+                                        EdfHelperThread* helper) {
+    std::optional<LevelSearch> search =
+        SearchLevels(reference, moving, options, kEdfPhaseBand, runFlag, helper);
     if (search && !(search->best.response >= kMinResponse))
-        search = SearchFarFocused(reference, moving, options, runFlag);
+        search = SearchFarFocused(reference, moving, options, runFlag, helper);
     if (!search)
         return std::nullopt;
     const Similarity best = search->best;
@@ -362,7 +375,7 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
     const std::vector<Tile> tiles = TilesOf(reference);
     const cv::Matx23d searched = map;
     for (int round = 0; round < 2 && !tiles.empty(); ++round) {
-        const cv::Matx23d refined = RefineOnTiles(moving, tiles, map, options.rotation);
+        const cv::Matx23d refined = RefineOnTiles(moving, tiles, map, options.rotation, helper);
         // A refinement that moves no corner by more than the limit cannot leave the whole frame
         // further off than that: only larger ones are measured.
         if (refined == map || (LargestCornerMove(searched, refined, reference.size()) > kMaxRefinedResidual &&
@@ -391,28 +404,69 @@ cv::Matx23d ShiftOnly(const cv::Matx23d& m, cv::Size size) {
             0, 1, m(1, 0) * cx + m(1, 1) * cy + m(1, 2) - cy};
 }
 
+// The fit by correlation from each start. With a helper, the fit's levels and its start from no
+// move are made while the phase search runs, and the two starts from its map are fitted side by side.
+struct FitStarts {
+    std::shared_ptr<const EdfCorrelationFitter> fitter;
+    std::vector<EdfCorrelationFitter::Start> fitted;
+};
+
+std::future<FitStarts> StartFitFromStill(const cv::Mat& reference, const cv::Mat& moving, bool rotation,
+                                         EdfHelperThread& helper) {
+    return helper.Post([reference, moving, rotation] {
+        FitStarts starts{std::make_shared<const EdfCorrelationFitter>(reference, moving), {}};
+        starts.fitted.push_back(starts.fitter->FitStart(cv::Matx23d(1, 0, 0, 0, 1, 0), rotation));
+        return starts;
+    });
+}
+
+EdfCorrelationFit FitWithHelper(std::future<FitStarts> fromStill, const std::optional<cv::Matx23d>& byPhase,
+                                cv::Size size, bool rotation, EdfHelperThread& helper) {
+    FitStarts starts = fromStill.get();
+    const std::shared_ptr<const EdfCorrelationFitter> fitter = starts.fitter;
+    if (!byPhase)
+        return fitter->Finish(starts.fitted, rotation);
+    auto fromShift = helper.Post(
+        [fitter, start = ShiftOnly(*byPhase, size), rotation] { return fitter->FitStart(start, rotation); });
+    auto compared = helper.Post([fitter, map = *byPhase] { return fitter->Compared(map); });
+    starts.fitted.push_back(fitter->FitStart(*byPhase, rotation));
+    starts.fitted.push_back(fromShift.get());
+    EdfCorrelationFit fit = fitter->Finish(starts.fitted, rotation);
+    const double comparedCorrelation = compared.get();
+    if (EdfCorrelationFitter::AnyFitted(starts.fitted))
+        fit.compared = comparedCorrelation;
+    return fit;
+}
+
 // Phase correlation finds little in some pictures (smooth shading, a few specks on black) and
 // then peaks at a wrong scale or shift. The correlation of the grey levels themselves decides: a
 // fit by it from the phase map, from its shift alone and from no move at all replaces the phase
 // map when it correlates better and phase correlation does not find it off, and matches a pair
 // phase correlation could not.
 std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Mat& moving,
-                                          const EdfStackRegistrationOptions& options,
-                                          const EdfFlag* runFlag) {
-    const std::optional<cv::Matx23d> byPhase = MatchByPhase(reference, moving, options, runFlag);
+                                          const EdfStackRegistrationOptions& options, const EdfFlag* runFlag,
+                                          EdfHelperThread* helper) {
+    std::future<FitStarts> fromStill;
+    if (helper != nullptr)
+        fromStill = StartFitFromStill(reference, moving, options.rotation, *helper);
+    const std::optional<cv::Matx23d> byPhase = MatchByPhase(reference, moving, options, runFlag, helper);
     // The search's transforms (about 2 MB for a 640 x 480 frame) would lie under the fit's working
     // pictures while two pairs are matched at once; the check below makes the one size it needs
     // again. The windows are shared by the pairs and stay.
     EdfReleaseThreadPhaseTransforms();
     if (!edf_flag_set(runFlag))
         return std::nullopt;
-    std::vector<cv::Matx23d> starts{cv::Matx23d(1, 0, 0, 0, 1, 0)};
-    if (byPhase) {
-        starts.push_back(*byPhase);
-        starts.push_back(ShiftOnly(*byPhase, reference.size()));
+    EdfCorrelationFit fit;
+    if (helper != nullptr) {
+        fit = FitWithHelper(std::move(fromStill), byPhase, reference.size(), options.rotation, *helper);
+    } else {
+        std::vector<cv::Matx23d> starts{cv::Matx23d(1, 0, 0, 0, 1, 0)};
+        if (byPhase) {
+            starts.push_back(*byPhase);
+            starts.push_back(ShiftOnly(*byPhase, reference.size()));
+        }
+        fit = EdfFitByCorrelation(reference, moving, starts, options.rotation, byPhase ? &*byPhase : nullptr);
     }
-    const EdfCorrelationFit fit =
-        EdfFitByCorrelation(reference, moving, starts, options.rotation, byPhase ? &*byPhase : nullptr);
     if (!byPhase)
         return fit.coefficient >= kMinCorrelation ? std::optional(fit.map) : std::nullopt;
     // Frames far out of focus correlate best a little off where their phases agree: a fit that
@@ -502,8 +556,13 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
             break;
         if (running.size() >= parallel)
             takeOldest();
-        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag] {
-            return MatchNeighbour(previous, grey, options, runFlag);
+        // A stack of two frames is one pair: its steps that can run side by side share the cores.
+        const bool onePair = count == 2 && usable_cores() >= 2;
+        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag, onePair] {
+            std::optional<EdfHelperThread> helper;
+            if (onePair)
+                helper.emplace();
+            return MatchNeighbour(previous, grey, options, runFlag, helper ? &*helper : nullptr);
         }));
         previous = std::move(grey);
     }
