@@ -475,6 +475,20 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     return better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase;
 }
 
+// A stack of two frames is one pair: it is matched here, the steps that can run side by side shared
+// with a helper thread. What this thread kept for the match goes with it.
+std::optional<cv::Matx23d> MatchOnePair(const cv::Mat& reference, const cv::Mat& moving,
+                                        const EdfStackRegistrationOptions& options, const EdfFlag* runFlag) {
+    std::optional<cv::Matx23d> found;
+    {
+        EdfHelperThread helper;
+        found = MatchNeighbour(reference, moving, options, runFlag, &helper);
+    }
+    ThisThreadsProbe().release();
+    EdfReleaseThreadPhaseTransforms();
+    return found;
+}
+
 // Full-size coordinates from reduced ones (pixel centres kept): x_reduced = P x_full.
 Matrix ReductionOf(cv::Size reduced, int fullWidth, int fullHeight) {
     const double fx = double(reduced.width) / fullWidth, fy = double(reduced.height) / fullHeight;
@@ -556,13 +570,13 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
             break;
         if (running.size() >= parallel)
             takeOldest();
-        // A stack of two frames is one pair: its steps that can run side by side share the cores.
-        const bool onePair = count == 2 && usable_cores() >= 2;
-        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag, onePair] {
-            std::optional<EdfHelperThread> helper;
-            if (onePair)
-                helper.emplace();
-            return MatchNeighbour(previous, grey, options, runFlag, helper ? &*helper : nullptr);
+        if (count == 2 && usable_cores() >= 2) {
+            found[1] = MatchOnePair(previous, grey, options, runFlag);
+            ++taken;
+            continue;
+        }
+        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag] {
+            return MatchNeighbour(previous, grey, options, runFlag, nullptr);
         }));
         previous = std::move(grey);
     }
