@@ -146,8 +146,8 @@ bool EdfEngine::LoadFrameBuffers(const std::uint8_t* const* frames, int count, i
 }
 
 // Opens the first file, sizes the planes by it and stores it; the image is let go at once.
-bool EdfEngine::LoadFirstFile(const wchar_t* path) {
-    PackedDib first = edf_open_rgb24_frame(path, 0, report_);
+bool EdfEngine::LoadFirstFile(EdfFramesAhead& ahead) {
+    PackedDib first = edf_check_rgb24_frame(ahead.Take(0), 0, report_);
     if (!first || Cancelled())
         return false;
     report_(0, kProgressFirstFileOpen);
@@ -167,11 +167,10 @@ bool EdfEngine::LoadFirstFile(const wchar_t* path) {
 }
 
 // Frames of another size are left out (with a report) rather than ending the job.
-bool EdfEngine::LoadOtherFiles(const wchar_t* const* paths, int count, std::future<PackedDib>& next) {
+bool EdfEngine::LoadOtherFiles(EdfFramesAhead& ahead, int count) {
     int stored = 1;
     for (int i = 1; i < count; ++i) {
-        PackedDib image = edf_check_rgb24_frame(next.get(), std::uintptr_t(i), report_);
-        next = edf_open_frame_ahead(paths, std::uint64_t(i) + 1, std::uint64_t(count));
+        PackedDib image = edf_check_rgb24_frame(ahead.Take(std::uint64_t(i)), std::uintptr_t(i), report_);
         if (!image)
             return false;
         if (image.width() != frame_.width || image.height() != frame_.height) {
@@ -195,11 +194,11 @@ bool EdfEngine::LoadFrameFiles(const wchar_t* const* paths, int count) {
     if (!CheckFrameLimit(count))
         return false;
     counts_.frames = count;
-    std::future<PackedDib> next = edf_open_frame_ahead(paths, 1, std::uint64_t(count));
-    if (!LoadFirstFile(paths[0]) || Cancelled())
+    EdfFramesAhead ahead(paths, std::uint64_t(count));
+    if (!LoadFirstFile(ahead) || Cancelled())
         return false;
     report_(0, kProgressFirstFileLoaded);
-    if (!LoadOtherFiles(paths, count, next))
+    if (!LoadOtherFiles(ahead, count))
         return false;
     FinishLoading();
     return true;

@@ -7,6 +7,7 @@
 #include "composite/edf_band_filter.h"
 #include "composite/edf_cells.h"
 #include "composite/edf_channel_fusion.h"
+#include "composite/edf_frame_files.h"
 #include "composite/edf_frame_geometry.h"
 #include "composite/edf_options.h"
 #include "composite/edf_plane_pool.h"
@@ -114,8 +115,8 @@ private:
     // The band filter once the plans StartBandPlans began are made (plansFailed_ when they failed).
     EdfBandFilter& BandFilter();
     bool StoreFrame(int index, const std::uint8_t* rows);
-    bool LoadFirstFile(const wchar_t* path);
-    bool LoadOtherFiles(const wchar_t* const* paths, int count, std::future<PackedDib>& next);
+    bool LoadFirstFile(EdfFramesAhead& ahead);
+    bool LoadOtherFiles(EdfFramesAhead& ahead, int count);
     void FinishLoading();
     // Frames may pass through the fusion passes only with a pyramid and within the frame count.
     bool FusionReady(int frame) const;

@@ -1,7 +1,9 @@
 #include "composite/edf_frame_files.h"
 
 #include "composite/edf_start_on_thread.h"
+#include "platform/usable_cores.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -19,15 +21,33 @@ PackedDib edf_open_frame(const wchar_t* path) {
     return opener(path);
 }
 
-PackedDib edf_open_rgb24_frame(const wchar_t* path, std::uintptr_t index, const EdfReporter& report) {
-    return edf_check_rgb24_frame(edf_open_frame(path), index, report);
+namespace {
+
+constexpr int kMaxFramesAhead = 2;
+
+} // namespace
+
+EdfFramesAhead::EdfFramesAhead(const wchar_t* const* paths, std::uint64_t count)
+    : paths_(paths), count_(count) {
+    const int ahead = std::clamp(usable_cores(), 1, kMaxFramesAhead);
+    for (int k = 0; k < ahead; ++k)
+        StartNext();
 }
 
-std::future<PackedDib> edf_open_frame_ahead(const wchar_t* const* paths, std::uint64_t i,
-                                            std::uint64_t count) {
-    if (i >= count)
+void EdfFramesAhead::StartNext() {
+    if (started_ >= count_)
+        return;
+    opening_.push_back(EdfStartOnThread([path = paths_[started_]] { return edf_open_frame(path); }));
+    ++started_;
+}
+
+PackedDib EdfFramesAhead::Take(std::uint64_t i) {
+    if (opening_.empty() || i + opening_.size() != started_)
         return {};
-    return EdfStartOnThread([path = paths[i]] { return edf_open_frame(path); });
+    std::future<PackedDib> next = std::move(opening_.front());
+    opening_.pop_front();
+    StartNext();
+    return next.get();
 }
 
 PackedDib edf_check_rgb24_frame(PackedDib image, std::uintptr_t index, const EdfReporter& report) {

@@ -119,11 +119,10 @@ struct OpenedFiles {
 bool OpenSinglePassFiles(const wchar_t** paths, std::uint64_t count, const EdfReporter& report,
                          OpenedFiles& files) {
     files.images.resize(count);
-    std::future<PackedDib> next = edf_open_frame_ahead(paths, 0, count);
+    EdfFramesAhead ahead(paths, count);
     for (std::uint64_t k = 0; k < count; ++k) {
         PackedDib& image = files.images[k];
-        image = edf_check_rgb24_frame(next.get(), std::uintptr_t(k), report);
-        next = edf_open_frame_ahead(paths, k + 1, count);
+        image = edf_check_rgb24_frame(ahead.Take(k), std::uintptr_t(k), report);
         if (!image)
             return false;
         if (k == 0) {
