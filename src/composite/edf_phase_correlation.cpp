@@ -1,5 +1,6 @@
 #include "composite/edf_phase_correlation.h"
 
+#include "composite/edf_affine_warp.h"
 #include "composite/edf_fftw.h"
 
 #include <fftw3.h>
@@ -252,8 +253,21 @@ EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma)
 }
 
 EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
+    TransformWindowed(moving, window_, TransformsFor(size()));
+    return MatchTransformed();
+}
+
+EdfPhaseMatch EdfPhaseReference::MatchWarped(const cv::Mat& moving, const cv::Matx23d& map) const {
     const HalfSpectrumTransforms& t = TransformsFor(size());
-    TransformWindowed(moving, window_, t);
+    cv::Mat rows = t.Spatial();
+    EdfWarpGreyBilinear(moving, rows, size(), map);
+    cv::multiply(rows, window_, rows);
+    t.Forward();
+    return MatchTransformed();
+}
+
+EdfPhaseMatch EdfPhaseReference::MatchTransformed() const {
+    const HalfSpectrumTransforms& t = TransformsFor(size());
     // The cross-power spectrum, whitened and band-limited, in one pass over the moving spectrum.
     cv::Mat cross = t.Spectral();
     for (int y = 0; y < cross.rows; ++y)

@@ -35,9 +35,14 @@ public:
     // times the Nyquist frequency.
     explicit EdfPhaseReference(const cv::Mat& reference, double bandSigma = kEdfPhaseBand);
     EdfPhaseMatch Match(const cv::Mat& moving) const; // same size and type as the reference
+    // The match of `moving` brought under the reference by `map` (EdfWarpGreyBilinear): the same
+    // as warping it first, without a picture of its own for the warped frame.
+    EdfPhaseMatch MatchWarped(const cv::Mat& moving, const cv::Matx23d& map) const;
     cv::Size size() const { return window_.size(); }
 
 private:
+    // The match once the moving picture's windowed half spectrum is in this thread's transforms.
+    EdfPhaseMatch MatchTransformed() const;
     cv::Mat window_;
     cv::Mat spectrum_; // the half of the spectrum a real picture's other half mirrors
     cv::Mat band_;     // its frequency weights, scaled so that identical pictures peak at 1

@@ -69,10 +69,11 @@ struct LevelPair {
     EdfPhaseReference reference;
 };
 
-// The frame resampled under its reference: every probe of the search, the tiles' and the checks'
-// turned frame in turn are written over the last one in this one picture the thread keeps. A
-// picture of their own for each took fresh pages, and letting one go returns memory, which the
-// pair's threads both stop for: either made seven-frame jobs a tenth slower.
+// The frame resampled under its reference: the tiles' and the checks' turned frame in turn are
+// written over the last one in this one picture the thread keeps (the search's probes are warped
+// straight into the transform's rows). A picture of their own for each took fresh pages, and
+// letting one go returns memory, which the pair's threads both stop for: either made seven-frame
+// jobs a tenth slower.
 cv::Mat& ThisThreadsProbe() {
     thread_local cv::Mat resampled;
     return resampled;
@@ -83,13 +84,9 @@ cv::Mat& ThisThreadsProbe() {
 Similarity Probe(const LevelPair& level, double scale, double angle) {
     Similarity s{scale, angle, {}, 0.0};
     // Unscaled and unturned the frame is matched as it is: resampling onto the same grid copies it.
-    cv::Mat turned = level.moving;
-    if (scale != 1.0 || angle != 0.0) {
-        cv::Mat& resampled = ThisThreadsProbe();
-        EdfWarpGreyBilinear(level.moving, resampled, level.reference.size(), s.Map(level.reference.size()));
-        turned = resampled;
-    }
-    const EdfPhaseMatch match = level.reference.Match(turned);
+    const EdfPhaseMatch match = scale != 1.0 || angle != 0.0
+                                    ? level.reference.MatchWarped(level.moving, s.Map(level.reference.size()))
+                                    : level.reference.Match(level.moving);
     s.shift = match.shift;
     s.response = match.peak;
     return s;

@@ -1,5 +1,7 @@
 #include "composite/edf_phase_correlation.h"
 
+#include "composite/edf_affine_warp.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -91,4 +93,26 @@ TEST(EdfPhaseCorrelation, ThreadsSharingWindowsFindWhatOneThreadFinds) {
         t.join();
     EXPECT_EQ(differing.load(), 0);
     EdfReleasePhaseTransforms();
+}
+
+// A moving frame warped straight into the transform's rows matches to the bit as it does warped
+// into a picture of its own first.
+TEST(EdfPhaseCorrelation, AWarpedMatchIsTheMatchOfTheWarpedPicture) {
+    const cv::Matx23d maps[] = {
+        {1, 0, 0.5, 0, 1, -1.25}, {1.02, 0, -4.3, 0, 1.02, -3.1}, {0.99, -0.03, 5.2, 0.03, 0.99, -2.7}};
+    for (const cv::Size size : {cv::Size(128, 96), cv::Size(200, 150), cv::Size(512, 384)}) {
+        const cv::Mat reference = Texture(size);
+        const cv::Mat moving = Moved(reference, 4, -3);
+        const EdfPhaseReference side(reference);
+        for (const cv::Matx23d& map : maps) {
+            cv::Mat warped;
+            EdfWarpGreyBilinear(moving, warped, size, map);
+            const EdfPhaseMatch first = side.Match(warped);
+            const EdfPhaseMatch direct = side.MatchWarped(moving, map);
+            SCOPED_TRACE(testing::Message() << size << " map " << map);
+            EXPECT_EQ(direct.shift.x, first.shift.x);
+            EXPECT_EQ(direct.shift.y, first.shift.y);
+            EXPECT_EQ(direct.peak, first.peak);
+        }
+    }
 }
