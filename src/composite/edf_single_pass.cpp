@@ -138,6 +138,10 @@ private:
     ColourSums sums_;
     WorkArray<std::uint8_t> working_;
     WorkArray<std::uint8_t> aligned_;
+    // The check's look at the first frame, which the fold takes instead of moving that frame again;
+    // until then the fold's own buffer is not touched.
+    std::vector<std::uint8_t> firstLook_;
+    cv::Mat firstInside_;
     // Per pixel and channel, the darkest and the brightest value of the frames taken in.
     WorkArray<std::uint8_t> darkest_;
     WorkArray<std::uint8_t> brightest_;
@@ -218,10 +222,13 @@ SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, std::uint8_t
 
 bool SinglePassStack::CheckNeighbours() {
     // Each frame is moved and looked at on a second thread while the one before is measured
-    // against its neighbour; one look runs at a time, so they share one buffer.
+    // against its neighbour; one look runs at a time, so the later ones share one buffer. The
+    // first frame's is kept for the fold.
+    firstLook_.resize(stride_ * std::size_t(height_));
     std::vector<std::uint8_t> buffer(stride_ * std::size_t(height_));
     const auto startLook = [this, &buffer](std::uint64_t j) {
-        return EdfStartOnThread([this, &buffer, j] { return LookAt(j, buffer.data()); });
+        std::uint8_t* into = j == 0 ? firstLook_.data() : buffer.data();
+        return EdfStartOnThread([this, into, j] { return LookAt(j, into); });
     };
     std::future<CheckLook> next = startLook(0);
     CheckLook previous;
@@ -231,6 +238,8 @@ bool SinglePassStack::CheckNeighbours() {
             return Fail(EDF_ERR_CANCELLED);
         if (j + 1 < count_)
             next = startLook(j + 1);
+        if (j == 0)
+            firstInside_ = current.inside;
         if (j > 0) {
             const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
             const cv::Mat both = current.inside & previous.inside;
@@ -376,9 +385,16 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        Resample(j, aligned_.data(), inside_);
-        if (!FoldFrame(j, aligned_.data()))
+        const std::uint8_t* moved = aligned_.data();
+        if (j == 0 && !firstInside_.empty()) {
+            moved = firstLook_.data();
+            inside_ = std::move(firstInside_);
+        } else {
+            Resample(j, aligned_.data(), inside_);
+        }
+        if (!FoldFrame(j, moved))
             return false;
+        firstLook_ = {};
     }
     ReleaseFoldingBuffers();
     return Finish(output);
