@@ -7,7 +7,7 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kPage = 4096;
 } // namespace
 
-bool EdfHugePageRange::Reserve(std::size_t bytes) {
+bool EdfHugePageRange::Reserve(std::size_t bytes, bool hugePages) {
     Unmap();
 #ifdef MADV_HUGEPAGE
     mappedBytes_ = bytes + kHugePage; // room to start on a huge-page boundary
@@ -20,7 +20,8 @@ bool EdfHugePageRange::Reserve(std::size_t bytes) {
     mapping_ = static_cast<std::uint8_t*>(p);
     const auto start = reinterpret_cast<std::uintptr_t>(mapping_);
     base_ = reinterpret_cast<std::uint8_t*>((start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1));
-    ::madvise(base_, (bytes + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
+    if (hugePages)
+        ::madvise(base_, (bytes + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
     return true;
 #else
     (void)bytes;

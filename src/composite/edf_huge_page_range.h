@@ -15,9 +15,9 @@ public:
     EdfHugePageRange& operator=(const EdfHugePageRange&) = delete;
     ~EdfHugePageRange() { Unmap(); }
 
-    // Reserves `bytes` (without committing memory: only touched pages count); false when the
-    // range could not be had.
-    bool Reserve(std::size_t bytes);
+    // Reserves `bytes` (without committing memory: only touched pages count), advised for huge
+    // pages unless `hugePages` is false; false when the range could not be had.
+    bool Reserve(std::size_t bytes, bool hugePages = true);
     void Unmap();
     bool reserved() const { return base_ != nullptr; }
     // Starts on a huge-page boundary.

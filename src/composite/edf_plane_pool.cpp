@@ -37,8 +37,11 @@ void EdfPlanePool::Reset(int bufferCount, std::size_t cellsPerPlane) {
     const std::size_t bufferBytes =
         (cellsPerPlane * 4 + kBlockLead + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
     arenaBufferBytes_ = bufferBytes;
+    // The arena's buffers are touched and given back one by one, each a fraction of a huge page
+    // or two: on huge pages a 640 x 480 job held 1.6-2.9 MB more at its peak than it used, for
+    // 2 % of its time. Small pages back it.
     if (bufferBytes < 4 * kHugePage)
-        arena_.Reserve(bufferBytes * std::size_t(bufferCount));
+        arena_.Reserve(bufferBytes * std::size_t(bufferCount), false);
 }
 
 int EdfPlanePool::AllocateUnusedBuffer() {
