@@ -1,6 +1,7 @@
 #include "composite/edf_helper_thread.h"
 
 #include <atomic>
+#include <exception>
 #include <system_error>
 
 namespace {
@@ -12,7 +13,15 @@ struct SharedLoop {
     SharedLoop(int count, const std::function<void(int)>& item) : count(count), item(item) {}
     void Take() {
         for (int i; (i = next.fetch_add(1)) < count;) {
-            item(i);
+            // An item that throws still counts as done: the caller waits for every item before it
+            // returns (the helper reads the caller's loop) and then throws the first failure.
+            try {
+                item(i);
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
             if (done.fetch_add(1) + 1 == count) {
                 std::lock_guard lock(mutex);
                 finished.notify_all();
@@ -30,6 +39,7 @@ struct SharedLoop {
     std::atomic<int> done{0};
     std::mutex mutex;
     std::condition_variable finished;
+    std::exception_ptr failure;
 };
 
 } // namespace
@@ -86,6 +96,8 @@ void EdfHelperThread::ForEach(int count, const std::function<void(int)>& item) {
         Enqueue([loop] { loop->Take(); });
     loop->Take();
     loop->WaitUntilDone();
+    if (loop->failure)
+        std::rethrow_exception(loop->failure);
 }
 
 void EdfForEach(EdfHelperThread* helper, int count, const std::function<void(int)>& item) {

@@ -36,7 +36,7 @@ public:
     }
 
     // item(i) for every i in [0, count), here and on the helper when it is free; returns once all
-    // are done.
+    // are done, throwing the first exception an item threw.
     void ForEach(int count, const std::function<void(int)>& item);
 
 private:

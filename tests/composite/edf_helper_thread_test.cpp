@@ -7,6 +7,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 TEST(EdfHelperThread, ALoopVisitsEveryItemOnce) {
@@ -37,6 +38,21 @@ TEST(EdfHelperThread, ALoopDoesNotWaitForTheHelperToFinishATask) {
     EXPECT_EQ(visited.load(), 40);
     release.set_value();
     EXPECT_EQ(busy.get(), 5);
+}
+
+TEST(EdfHelperThread, ALoopWhoseItemThrowsEndsEveryOtherItemFirstAndThrows) {
+    EdfHelperThread helper;
+    for (int thrower : {0, 7, 39}) {
+        std::vector<std::atomic<int>> visits(static_cast<std::size_t>(40));
+        const auto item = [&](int i) {
+            ++visits[std::size_t(i)];
+            if (i == thrower)
+                throw std::runtime_error("item failed");
+        };
+        EXPECT_THROW(helper.ForEach(40, item), std::runtime_error);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(visits[std::size_t(i)].load(), 1) << "item " << i;
+    }
 }
 
 TEST(EdfHelperThread, PostedTasksRunInOrderBeforeTheHelperEnds) {
