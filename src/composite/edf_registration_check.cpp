@@ -227,37 +227,43 @@ std::future<FrameLook> StartLookAtFrame(const std::uint32_t* cells, const EdfFra
 EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrameGeometry& frame,
                                             int frameCount, const std::vector<bool>& matched,
                                             const EdfRegistrationLimits& limits) {
-    if (frameCount < 1)
+    if (frameCount < 2)
         return {};
     const bool aligned = !matched.empty();
     // Each frame is looked at on a second thread while the one before is measured against its
-    // neighbour: the two take about as long. The pool is asked for planes on this thread only, and
-    // the frame's plane stays held until its look is done (the future, declared after the lease,
-    // is waited for first on every way out).
+    // neighbour: the two take about as long. The first frame is looked at here while the second
+    // is on the thread. The pool is asked for planes on this thread only, and the frame's plane
+    // stays held until its look is done (the future, declared after the lease, is waited for first
+    // on every way out).
     std::optional<EdfPlaneLease> lease;
-    lease.emplace(planes, 0);
-    if (!*lease)
-        return {}; // the run's memory failure is reported on its own
-    std::future<FrameLook> next = StartLookAtFrame(lease->cells(), frame, aligned);
+    std::future<FrameLook> next;
+    const auto startLook = [&](int k) {
+        lease.reset();
+        lease.emplace(planes, k);
+        if (!*lease)
+            return false;
+        next = StartLookAtFrame(lease->cells(), frame, aligned);
+        return true;
+    };
     FrameLook previous;
-    for (int k = 0; k < frameCount; ++k) {
+    {
+        const EdfPlaneLease first(planes, 0);
+        if (!first || !startLook(1))
+            return {}; // the run's memory failure is reported on its own
+        previous = LookAtFrame(first.cells(), frame, aligned);
+    }
+    for (int k = 1; k < frameCount; ++k) {
         FrameLook current = next.get();
         lease.reset();
-        if (k + 1 < frameCount) {
-            lease.emplace(planes, k + 1);
-            if (!*lease)
-                return {};
-            next = StartLookAtFrame(lease->cells(), frame, aligned);
-        }
-        if (k > 0) {
-            const EdfSharedView shared =
-                aligned ? SharedView(previous.inside, current.inside, frame.width) : EdfSharedView{};
-            const EdfRegistrationVerdict verdict =
-                EdfJudgeNeighbours(previous.grey, current.grey, frame.width, shared,
-                                   EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
-            if (verdict.refused())
-                return verdict;
-        }
+        if (k + 1 < frameCount && !startLook(k + 1))
+            return {};
+        const EdfSharedView shared =
+            aligned ? SharedView(previous.inside, current.inside, frame.width) : EdfSharedView{};
+        const EdfRegistrationVerdict verdict =
+            EdfJudgeNeighbours(previous.grey, current.grey, frame.width, shared,
+                               EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
+        if (verdict.refused())
+            return verdict;
         previous = std::move(current);
     }
     return {};

@@ -222,38 +222,35 @@ SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, std::uint8_t
 
 bool SinglePassStack::CheckNeighbours() {
     // Each frame is moved and looked at on a second thread while the one before is measured
-    // against its neighbour; one look runs at a time, so the later ones share one buffer. The
-    // first frame's is kept for the fold.
+    // against its neighbour; the first is looked at here while the second is on the thread. One
+    // look runs on the thread at a time, so the later ones share one buffer; the first frame's is
+    // kept for the fold.
     firstLook_.resize(stride_ * std::size_t(height_));
     std::vector<std::uint8_t> buffer(stride_ * std::size_t(height_));
     const auto startLook = [this, &buffer](std::uint64_t j) {
-        std::uint8_t* into = j == 0 ? firstLook_.data() : buffer.data();
-        return EdfStartOnThread([this, into, j] { return LookAt(j, into); });
+        return EdfStartOnThread([this, &buffer, j] { return LookAt(j, buffer.data()); });
     };
-    std::future<CheckLook> next = startLook(0);
-    CheckLook previous;
-    for (std::uint64_t j = 0; j < count_; ++j) {
+    std::future<CheckLook> next = startLook(1);
+    CheckLook previous = LookAt(0, firstLook_.data());
+    firstInside_ = previous.inside;
+    for (std::uint64_t j = 1; j < count_; ++j) {
         CheckLook current = next.get();
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
         if (j + 1 < count_)
             next = startLook(j + 1);
-        if (j == 0)
-            firstInside_ = current.inside;
-        if (j > 0) {
-            const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
-            const cv::Mat both = current.inside & previous.inside;
-            const EdfSharedView shared{double(cv::countNonZero(both)) / double(both.total()),
-                                       cv::boundingRect(both)};
-            const EdfRegistrationVerdict verdict =
-                EdfJudgeNeighbours(previous.grey, current.grey, width_, shared, alignment, int(j));
-            if (verdict.refused()) {
-                // The report may end the caller's wait and free the frames the next look reads.
-                if (next.valid())
-                    next.wait();
-                EdfReportNotAligned(report_, verdict);
-                return false;
-            }
+        const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
+        const cv::Mat both = current.inside & previous.inside;
+        const EdfSharedView shared{double(cv::countNonZero(both)) / double(both.total()),
+                                   cv::boundingRect(both)};
+        const EdfRegistrationVerdict verdict =
+            EdfJudgeNeighbours(previous.grey, current.grey, width_, shared, alignment, int(j));
+        if (verdict.refused()) {
+            // The report may end the caller's wait and free the frames the next look reads.
+            if (next.valid())
+                next.wait();
+            EdfReportNotAligned(report_, verdict);
+            return false;
         }
         previous = std::move(current);
     }
