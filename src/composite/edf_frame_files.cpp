@@ -8,7 +8,8 @@
 
 namespace {
 std::atomic<EdfFrameOpener> g_opener{nullptr};
-}
+constexpr int kMaxFramesAhead = 2;
+} // namespace
 
 void edf_set_frame_opener(EdfFrameOpener opener) {
     g_opener.store(opener);
@@ -20,12 +21,6 @@ PackedDib edf_open_frame(const wchar_t* path) {
         return {};
     return opener(path);
 }
-
-namespace {
-
-constexpr int kMaxFramesAhead = 2;
-
-} // namespace
 
 EdfFramesAhead::EdfFramesAhead(const wchar_t* const* paths, std::uint64_t count)
     : paths_(paths), count_(count) {
