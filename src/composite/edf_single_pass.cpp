@@ -3,19 +3,24 @@
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_alignment_memory.h"
 #include "composite/edf_detail_activity.h"
+#include "composite/edf_helper_thread.h"
 #include "composite/edf_huge_page_range.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_stack_registration.h"
 #include "composite/edf_start_on_thread.h"
 
 #include "image/packed_dib.h"
+#include "platform/usable_cores.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,10 +47,10 @@ struct ColourSums {
     WorkArray<float> red, green, blue;
 };
 
-// Adds a frame's colours weighted by its (smoothed) activity; false when cancelled.
+// Adds rows [y0, y1) of a frame's colours weighted by its (smoothed) activity; false when cancelled.
 bool AccumulateColours(const std::uint8_t* pixels, std::size_t stride, const std::int32_t* activity,
-                       int width, int height, ColourSums& sums) {
-    for (int y = 0; y < height; ++y) {
+                       int width, int y0, int y1, ColourSums& sums) {
+    for (int y = y0; y < y1; ++y) {
         if (!edf_flag_set(&EdfRunFlag))
             return false;
         const std::uint8_t* row = pixels + std::size_t(y) * stride;
@@ -60,8 +65,9 @@ bool AccumulateColours(const std::uint8_t* pixels, std::size_t stride, const std
     return true;
 }
 
-bool AverageColours(int width, int height, ColourSums& sums) {
-    for (int y = 0; y < height; ++y) {
+// Rows [y0, y1) of the averages; false when cancelled.
+bool AverageColours(int width, int y0, int y1, ColourSums& sums) {
+    for (int y = y0; y < y1; ++y) {
         if (!edf_flag_set(&EdfRunFlag))
             return false;
         for (int x = 0; x < width; ++x) {
@@ -115,7 +121,12 @@ private:
     bool CheckNeighbours();
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
-    void WidenRange(const std::uint8_t* frame);
+    // Rows [y0, y1) of the frame's activity counted where it covers the picture, its weighted
+    // colours added, and its values taken into the darkest and brightest maps.
+    void FoldRows(const std::uint8_t* frame, int y0, int y1);
+    // Runs `band` over the rows in bands of a few dozen, here and on the helper thread (each pixel
+    // of these steps is worked out on its own); false when a band returned false.
+    bool OnRowBands(const std::function<bool(int y0, int y1)>& band);
     // Lets go of what only the folding reads, before the final sharpening takes its memory.
     void ReleaseFoldingBuffers();
     bool Finish(std::uint8_t* output);
@@ -146,6 +157,7 @@ private:
     WorkArray<std::uint8_t> darkest_;
     WorkArray<std::uint8_t> brightest_;
     cv::Mat inside_;
+    std::optional<EdfHelperThread> helper_;
 };
 
 bool SinglePassStack::Allocate() {
@@ -277,34 +289,50 @@ bool SinglePassStack::Sharpen(const std::uint8_t* frame, std::uint64_t j) {
     return true;
 }
 
+bool SinglePassStack::OnRowBands(const std::function<bool(int y0, int y1)>& band) {
+    constexpr int kBandRows = 32;
+    std::atomic<bool> completed{true};
+    EdfForEach(helper_ ? &*helper_ : nullptr, (height_ + kBandRows - 1) / kBandRows, [&](int b) {
+        if (!band(b * kBandRows, std::min(height_, (b + 1) * kBandRows)))
+            completed = false;
+    });
+    return completed;
+}
+
 bool SinglePassStack::FoldFrame(std::uint64_t j, const std::uint8_t* frame) {
     if (!Sharpen(frame, j))
         return false;
-    if (!MeasureDetail(frame, working_.data(), width_, height_, stride_, activity_.data(), &EdfRunFlag))
+    const bool measured = OnRowBands([&](int y0, int y1) {
+        const std::size_t at = std::size_t(y0) * stride_;
+        return MeasureDetail(frame + at, working_.data() + at, width_, y1 - y0, stride_,
+                             activity_.data() + std::size_t(y0) * width_, &EdfRunFlag);
+    });
+    if (!measured)
         return Fail(EDF_ERR_CANCELLED);
     for (int pass = 0; pass < 5; ++pass)
         if (!SmoothActivity(activity_.data(), width_, height_, rows_, &EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-    const std::size_t pixels = std::size_t(width_) * height_;
+    const bool folded = OnRowBands([&](int y0, int y1) {
+        FoldRows(frame, y0, y1);
+        return AccumulateColours(frame, stride_, activity_.data(), width_, y0, y1, sums_);
+    });
+    if (!folded)
+        return Fail(EDF_ERR_CANCELLED);
+    Progress(300 * j + 400);
+    return true;
+}
+
+void SinglePassStack::FoldRows(const std::uint8_t* frame, int y0, int y1) {
     // Cells the frame does not cover (it was moved onto the reference) take no part.
     const std::uint8_t* inside = inside_.ptr<std::uint8_t>();
-    for (std::size_t i = 0; i < pixels; ++i) {
+    for (std::size_t i = std::size_t(y0) * width_, end = std::size_t(y1) * width_; i < end; ++i) {
         if (activity_[i] == 0)
             activity_[i] = 1;
         if (inside[i] == 0)
             activity_[i] = 0;
         sums_.weights[i] += activity_[i];
     }
-    if (!AccumulateColours(frame, stride_, activity_.data(), width_, height_, sums_))
-        return Fail(EDF_ERR_CANCELLED);
-    WidenRange(frame);
-    Progress(300 * j + 400);
-    return true;
-}
-
-// Takes the frame's values where it covers the picture into the darkest and brightest maps.
-void SinglePassStack::WidenRange(const std::uint8_t* frame) {
-    for (int y = 0; y < height_; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const std::uint8_t* inside = inside_.ptr<std::uint8_t>(y);
         const std::size_t o = std::size_t(y) * stride_;
         for (int x = 0; x < width_; ++x) {
@@ -332,7 +360,9 @@ void SinglePassStack::ReleaseFoldingBuffers() {
 
 // The averages, sharpened and held within the frames' values around each pixel, into `output`.
 bool SinglePassStack::Finish(std::uint8_t* output) {
-    int rc = AverageColours(width_, height_, sums_) ? 0 : EDF_ERR_CANCELLED;
+    const bool averaged =
+        OnRowBands([this](int y0, int y1) { return AverageColours(width_, y0, y1, sums_); });
+    int rc = averaged ? 0 : EDF_ERR_CANCELLED;
     if (rc == 0)
         rc = filter_.LoadPlanes(sums_.red.data(), sums_.green.data(), sums_.blue.data());
     // The filter holds the averages now.
@@ -378,6 +408,8 @@ bool SinglePassStack::Run(std::uint8_t* output) {
         return Fail(rc);
     if (!Allocate())
         return Fail(EDF_ERR_MEMORY);
+    if (usable_cores() >= 2)
+        helper_.emplace();
     Progress(100);
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
