@@ -12,12 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <deque>
 #include <future>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <numbers>
 #include <optional>
 
@@ -474,45 +471,6 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     return better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase;
 }
 
-// The pairs whose match is done, in the order they finished.
-class FinishedPairs {
-public:
-    // Marks pair k done when it goes, however its match ended.
-    class Mark {
-    public:
-        Mark(FinishedPairs& pairs, int k) : pairs_(pairs), k_(k) {}
-        ~Mark() { pairs_.Add(k_); }
-        Mark(const Mark&) = delete;
-        Mark& operator=(const Mark&) = delete;
-
-    private:
-        FinishedPairs& pairs_;
-        int k_;
-    };
-
-    // Waits for a pair to be done; which.
-    int Next() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !done_.empty(); });
-        const int k = done_.front();
-        done_.pop_front();
-        return k;
-    }
-
-private:
-    void Add(int k) {
-        {
-            std::lock_guard lock(mutex_);
-            done_.push_back(k);
-        }
-        changed_.notify_one();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<int> done_;
-};
-
 // A stack of two frames is one pair: it is matched here, the steps that can run side by side shared
 // with a helper thread. What this thread kept for the match goes with it.
 std::optional<cv::Matx23d> MatchOnePair(const cv::Mat& reference, const cv::Mat& moving,
@@ -590,38 +548,34 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
     const Matrix reduction = ReductionOf(previous.size(), fullWidth, fullHeight);
     const Matrix expansion = reduction.inv();
     // Pairs are matched on a few threads at once, each holding only its two greys (a stack may
-    // have hundreds of frames). Pairs take from a third to three times as long as each other: a new
-    // pair starts as soon as any running one is done, its result taken and its greys let go.
+    // have hundreds of frames): the oldest pair's result is taken, and its greys let go, before
+    // another starts.
     std::vector<std::optional<cv::Matx23d>> found(static_cast<std::size_t>(count));
-    std::map<int, std::future<std::optional<cv::Matx23d>>> running;
-    const auto finished = std::make_shared<FinishedPairs>();
+    std::deque<std::future<std::optional<cv::Matx23d>>> running;
     const std::size_t parallel = std::clamp<std::size_t>(std::size_t(usable_cores()), 1, kParallelPairs);
-    const auto takeOne = [&] {
-        const int k = finished->Next();
-        const auto pair = running.find(k);
-        found[std::size_t(k)] = pair->second.get();
-        running.erase(pair);
+    int taken = 1; // pairs 1 .. taken - 1 have their results in `found`
+    const auto takeOldest = [&] {
+        found[std::size_t(taken++)] = running.front().get();
+        running.pop_front();
     };
     int started = 1;
     for (; started < count; ++started) {
         cv::Mat grey = edf_flag_set(runFlag) ? greyOf(started) : cv::Mat();
         if (grey.empty())
             break;
-        if (count == 2 && usable_cores() >= 2) {
+        if (count == 2 && parallel >= 2) {
             found[1] = MatchOnePair(previous, grey, options, runFlag);
             continue;
         }
         if (running.size() >= parallel)
-            takeOne();
-        running.emplace(started, std::async(std::launch::async, [previous, grey, options, runFlag, finished,
-                                                                 k = started] {
-                            const FinishedPairs::Mark mark(*finished, k);
-                            return MatchNeighbour(previous, grey, options, runFlag, nullptr);
-                        }));
+            takeOldest();
+        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag] {
+            return MatchNeighbour(previous, grey, options, runFlag, nullptr);
+        }));
         previous = std::move(grey);
     }
     while (!running.empty())
-        takeOne();
+        takeOldest();
     if (started < count || !edf_flag_set(runFlag))
         return {};
     EdfStackRegistration result;
