@@ -2,6 +2,7 @@
 // options, the feeder, cancel, failures, and the checks on what a scanner announces.
 
 #include "scan/scan_acquisition.h"
+#include "support/sane_reader_deferred_cancel.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,9 +96,17 @@ TEST_F(ScanSessionTest, PagesEqualWhatScanimageWritesForTheSameOptions) {
             else
                 arguments << QStringLiteral("--%1=%2").arg(name, value);
         }
+        // scanimage has no cure for the test device's reader hang at a page's end (see
+        // PageAfterPageEachReadEnds): a run that does not end is killed and tried again.
         QProcess scanimage;
-        scanimage.start(QStringLiteral("scanimage"), arguments);
-        ASSERT_TRUE(scanimage.waitForFinished(60000));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            scanimage.start(QStringLiteral("scanimage"), arguments);
+            if (scanimage.waitForFinished(60000))
+                break;
+            scanimage.kill();
+            scanimage.waitForFinished();
+        }
+        ASSERT_EQ(scanimage.exitStatus(), QProcess::NormalExit);
         const Pnm expected = ReadPnm(scanimage.readAllStandardOutput());
         ASSERT_GT(expected.width, 0) << scanimage.readAllStandardError().toStdString();
 
@@ -221,6 +230,27 @@ TEST_F(ScanSessionTest, CancelMidPageOpensNothingAndFailuresCloseDownToTheSavedS
         }
         EXPECT_EQ(session.state(), 3);
     }
+}
+
+// The test device cancels its page reader at every page's end; cancelled anywhere, the reader could
+// stop inside free() and the read would wait for it forever (one page in some thousands).
+TEST_F(ScanSessionTest, PageAfterPageEachReadEnds) {
+    ASSERT_TRUE(SaneReaderCancelIsDeferred());
+    ScanSession session;
+    ASSERT_TRUE(session.OpenDsm());
+    ASSERT_TRUE(session.OpenSource(QStringLiteral("test:0")));
+    // The device keeps the slow reads another test asked for.
+    ScanOptionValues values = kPicture;
+    values.insert(values.end(), {{QStringLiteral("read-limit"), QStringLiteral("no")},
+                                 {QStringLiteral("read-delay"), QStringLiteral("no")}});
+    for (const auto& [name, value] : values)
+        ASSERT_TRUE(session.SetOption(name, value)) << name.toStdString();
+    ASSERT_TRUE(session.Enable());
+    for (int i = 0; i < 3000; ++i) {
+        const ScannedPage page = session.ReadPage();
+        ASSERT_EQ(page.result, PageResult::Page) << "page " << i << ": " << page.failure.toStdString();
+    }
+    EXPECT_TRUE(session.CloseDownTo(3));
 }
 
 TEST_F(ScanSessionTest, WithoutAScannerTheOpenFailsWithItsErrorAndNothingStaysOpen) {
