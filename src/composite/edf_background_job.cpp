@@ -147,6 +147,7 @@ void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result, std::uin
             outcome_.neighbourSource = SourceOf(std::size_t(result) - 1);
             outcome_.fault = width;
             outcome_.measure = height;
+            outcome_.aligned = choice_.align != EdfAlignNone;
         }
         finished_ = true;
     }

@@ -27,6 +27,7 @@ struct EdfOutcome {
     std::size_t neighbourSource = 0;
     std::uint32_t fault = 0;
     std::int32_t measure = 0;
+    bool aligned = false; // the job laid the frames on each other before it checked them
 };
 
 class EdfBackgroundJob final : public BackgroundJob {

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -266,5 +267,31 @@ TEST_F(EdfCommandsTest, FileJobRefusedForAFrameOfAnotherSceneNamesIt) {
                            .arg(lngx_string("ids_edfnocommondetail")
                                     .arg(QStringLiteral("another-scene.png"), QStringLiteral("z41.png"))))
         << message.toStdString();
+    EXPECT_EQ(Frames().size(), 0u);
+}
+
+// A frame shifted against the one before it in a stack stacked without alignment is refused, and
+// the message does not speak of an alignment that was not made.
+TEST_F(EdfCommandsTest, FileJobRefusedForAShiftedFrameWithoutAlignmentSaysTheFramesAreNotAligned) {
+    const QStringList stack = StackFiles(dir_);
+    const cv::Mat third = cv::imread(stack[2].toStdString());
+    cv::Mat shifted;
+    cv::warpAffine(third, shifted, cv::Matx23d(1, 0, 6, 0, 1, 4), third.size(), cv::INTER_LINEAR,
+                   cv::BORDER_REFLECT);
+    const QString shiftedPath = dir_.filePath(QStringLiteral("shifted.png"));
+    cv::imwrite(shiftedPath.toStdString(), shifted);
+    EdfWizardChoice choice = edf_load_wizard_choice();
+    choice.align = EdfAlignNone;
+    const QString message = RunFileJob({stack[0], stack[1], shiftedPath, stack[3]}, choice);
+    const QString detail =
+        lngx_string("ids_edfunalignedshift")
+            .arg(QStringLiteral("shifted.png"), QStringLiteral("z41.png"), QStringLiteral("@"));
+    const QStringList around = lngx_string("ids_edfnotaligned").arg(detail).split(QLatin1Char('@'));
+    ASSERT_EQ(around.size(), 2);
+    const QRegularExpression expected(QLatin1Char('^') + QRegularExpression::escape(around[0]) +
+                                      QStringLiteral("[0-9]+\\.[0-9]") +
+                                      QRegularExpression::escape(around[1]) + QLatin1Char('$'));
+    EXPECT_TRUE(expected.match(message).hasMatch()) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("after alignment"))) << message.toStdString();
     EXPECT_EQ(Frames().size(), 0u);
 }

@@ -65,7 +65,8 @@ QString NotAlignedDetail(const EdfOutcome& outcome, const CompositeSources& sour
     const QString neighbour = SourceName(sources, outcome.neighbourSource);
     switch (EdfRegistrationFault(outcome.fault)) {
     case EdfRegistrationFault::ResidualShift:
-        return lngx_string("ids_edfresidualshift")
+        // Without alignment the shift is the frames' own, not one the alignment left.
+        return lngx_string(outcome.aligned ? "ids_edfresidualshift" : "ids_edfunalignedshift")
             .arg(refused, neighbour, QString::number(outcome.measure / 10.0, 'f', 1));
     case EdfRegistrationFault::TooLittleOverlap:
         return lngx_string("ids_edflittleoverlap").arg(refused, neighbour, QString::number(outcome.measure));
