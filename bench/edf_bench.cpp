@@ -7,10 +7,10 @@
 // fast but wrong result does not pass. Ratios are of medians over at least five repetitions.
 //
 // Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), still,
-// stacked unaligned on both sides; and real stacks taken by others, which move between frames
-// (focus breathing, parallax), stacked aligned as a user's job runs by default: the ones in
-// tests/data/composite (pcb-breathing, pcb-parallax, and its first two frames alone) and any folders
-// named in EDF_BENCH_STACK (separated by ':'; frames are the images whose names do not contain
+// stacked unaligned on both sides (but by the single pass, which always aligns); and real stacks taken by
+// others, which move between frames (focus breathing, parallax), stacked aligned as a user's job runs by
+// default: the ones in tests/data/composite (pcb-breathing, pcb-parallax, and its first two frames alone) and
+// any folders named in EDF_BENCH_STACK (separated by ':'; frames are the images whose names do not contain
 // "reference"). On real stacks the results are compared by sharpness against the input frames (variance of
 // the Laplacian over the inner part, result / sharpest frame), and beside enfuse (which does not align: its
 // time is a floor, its result ghosted where frames moved) the free focus stacker focus-stack runs too when

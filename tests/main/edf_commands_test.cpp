@@ -270,6 +270,22 @@ TEST_F(EdfCommandsTest, FileJobRefusedForAFrameOfAnotherSceneNamesIt) {
     EXPECT_EQ(Frames().size(), 0u);
 }
 
+// The single pass aligns its frames whatever alignment the other methods saved: in a new profile
+// (none saved) a real stack with parallax still stacks.
+TEST_F(EdfCommandsTest, SinglePassInANewProfileAlignsAStackWithParallax) {
+    QStringList stack;
+    for (int k = 1; k <= 7; ++k)
+        stack << QString::fromStdString(
+            (testsupport::DataDir() / "composite" / "pcb-parallax" / ("pcb_00" + std::to_string(k) + ".jpg"))
+                .string());
+    EdfWizardChoice choice = edf_load_wizard_choice();
+    ASSERT_EQ(choice.align, EdfAlignNone) << "a new profile saves no alignment";
+    choice.method = SinglePass;
+    const QString message = RunFileJob(stack, choice);
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    ASSERT_EQ(Frames().size(), 1u) << "the composite opened in a window";
+}
+
 // A frame shifted against the one before it in a stack stacked without alignment is refused, and
 // the message does not speak of an alignment that was not made.
 TEST_F(EdfCommandsTest, FileJobRefusedForAShiftedFrameWithoutAlignmentSaysTheFramesAreNotAligned) {
