@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -90,13 +91,16 @@ protected:
         for (const QString& f : sources.files)
             paths.push_back(f.toStdWString());
         QString message;
-        WhenModal<QMessageBox>([&](QMessageBox& box) {
+        const QPointer<QTimer> watcher = WhenModal<QMessageBox>([&](QMessageBox& box) {
             message = box.text();
             box.accept();
         });
         RunEdfJob(EdfBackgroundJob::ForFiles(std::move(paths), choice), sources, &main());
         for (int i = 0; i < 100 && message.isEmpty(); ++i)
             testsupport::Pump();
+        // A job that shows no message leaves no watcher behind to answer a later test's box into
+        // this call's gone `message`.
+        delete watcher.data();
         return message;
     }
     QTemporaryDir dir_;

@@ -8,7 +8,9 @@
 
 #include <functional>
 
-template <class W> void WhenModal(std::function<void(W&)> act) {
+// Returns the watcher, for a caller whose modal window may never come to end it (it ends itself
+// once it has acted).
+template <class W> QTimer* WhenModal(std::function<void(W&)> act) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         // dynamic_cast: small dialogs without a meta-object of their own are answered too.
@@ -19,4 +21,5 @@ template <class W> void WhenModal(std::function<void(W&)> act) {
         }
     });
     timer->start(20);
+    return timer;
 }
