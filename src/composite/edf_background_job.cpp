@@ -1,5 +1,6 @@
 #include "composite/edf_background_job.h"
 
+#include "composite/edf_options.h"
 #include "composite/edf_service.h"
 
 #include <algorithm>
@@ -147,7 +148,7 @@ void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result, std::uin
             outcome_.neighbourSource = SourceOf(std::size_t(result) - 1);
             outcome_.fault = width;
             outcome_.measure = height;
-            outcome_.aligned = choice_.align != EdfAlignNone;
+            outcome_.aligned = edf_job_align_mode(choice_.method, choice_.align) != EdfAlignNone;
         }
         finished_ = true;
     }

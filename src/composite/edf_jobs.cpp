@@ -98,14 +98,12 @@ std::uint8_t* OutputPixels(void* block) {
 
 // Single pass: the composite takes the geometry of the frame of most entropy when asked, else of
 // the first frame; frames keep their order, so that each is checked against its neighbour. It
-// always aligns its frames: the wizard shows it no alignment page and hands on the mode the other
-// methods last saved, which is none in a new profile; then it matches shift and scale.
+// always aligns its frames, also when the mode the other methods last saved is none.
 EdfSinglePassOptions SinglePassOptionsOf(const EdfOptions& options, const std::uint8_t* const* frames,
                                          std::uint64_t count, int width, int height) {
     EdfSinglePassOptions s;
     s.align = options.align;
-    if (s.align.mode == EdfAlignNone)
-        s.align.mode = EdfAlignShiftScale;
+    s.align.mode = edf_job_align_mode(SinglePass, options.align.mode);
     if (options.chooseReferenceFrame && count > 0)
         s.reference = std::max(0, pxwk_entropy(frames, count, width, height));
     return s;

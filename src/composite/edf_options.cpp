@@ -15,6 +15,10 @@ EdfAlignMode edf_align_mode(int value) {
                                          : EdfAlignShiftScaleRotate;
 }
 
+EdfAlignMode edf_job_align_mode(EdfMethod method, EdfAlignMode asked) {
+    return method == SinglePass && asked == EdfAlignNone ? EdfAlignShiftScale : asked;
+}
+
 EdfOptions edf_options_from_record(std::int32_t methodWord, const EdfParams& record) {
     const std::int32_t* slot = record.p;
     EdfOptions options;

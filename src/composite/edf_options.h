@@ -39,6 +39,9 @@ struct EdfOptions {
 
 // 0 none, 1 shift and scale; every other value adds rotation.
 EdfAlignMode edf_align_mode(int value);
+// The alignment a job of this method runs when asked for `asked`: the single pass always aligns
+// (the wizard shows it no alignment page), by shift and scale when none is asked.
+EdfAlignMode edf_job_align_mode(EdfMethod method, EdfAlignMode asked);
 // An unknown method runs as Maximum; align modes above 2 run as ShiftScaleRotate.
 EdfOptions edf_options_from_record(std::int32_t methodWord, const EdfParams& record);
 std::int32_t edf_method_word(const EdfOptions& options);

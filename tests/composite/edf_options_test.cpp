@@ -56,3 +56,16 @@ TEST(EdfOptions, UnknownMethodAndAlignModeFallBack) {
     EXPECT_EQ(options.method, Maximum);
     EXPECT_EQ(options.align.mode, EdfAlignShiftScaleRotate);
 }
+
+// The single pass always aligns: the wizard hands it the other methods' mode, none in a new profile.
+TEST(EdfOptions, TheSinglePassAlignsWhenNoAlignmentIsAsked) {
+    struct Case {
+        EdfMethod method;
+        EdfAlignMode asked, runs;
+    };
+    for (const Case& c :
+         {Case{SinglePass, EdfAlignNone, EdfAlignShiftScale},
+          Case{SinglePass, EdfAlignShiftScaleRotate, EdfAlignShiftScaleRotate},
+          Case{Maximum, EdfAlignNone, EdfAlignNone}, Case{DepthStack, EdfAlignNone, EdfAlignNone}})
+        EXPECT_EQ(edf_job_align_mode(c.method, c.asked), c.runs) << int(c.method) << " " << int(c.asked);
+}

@@ -1,5 +1,5 @@
-// SANE's test device (and every backend built on its thread helper) runs a page's reader thread with
-// asynchronous cancellation and cancels it at the page's end. A thread stopped that way inside free()
+// SANE's thread helper runs a backend's page reader with asynchronous cancellation, and the test
+// device cancels its reader at every page's end. A thread stopped that way inside free()
 // keeps malloc's arena lock; its own exit then waits on that lock and the join in sane_read never
 // returns. The programs that scan through the test device take cancellation at the next
 // cancellation point instead: the reader's write to its pipe and its sleeps are such points.
