@@ -11,7 +11,7 @@ void LoadGreyLevel(const std::uint32_t* frameCells, const EdfFrameGeometry& fram
                    const EdfPyramidGeometry& pyramid, std::int32_t* level0, EdfWorkerPool& workers) {
     const int w0 = pyramid.width[0];
     workers.Run([&](int k, int N) {
-        for (int y = k; y < frame.paddedHeight; y += N) {
+        for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, N)) {
             const std::uint32_t* src = frameCells + frame.cell(0, y);
             std::int32_t* dst = level0 + std::size_t(y + 2) * w0 + 2;
             EdfGreyRow(src, dst, frame.paddedWidth);
@@ -26,7 +26,7 @@ void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, i
     const int w = pyramid.width[i], h = pyramid.height[i];
     const int nextWidth = pyramid.width[i + 1], innerW = nextWidth - 4, innerH = pyramid.height[i + 1] - 4;
     workers.Run([&](int k, int N) {
-        for (int y = k; y < innerH; y += N) {
+        for (const int y : EdfRowsOfWorker(0, innerH, k, N)) {
             const std::int32_t* a = level + std::size_t(2 * y + 2) * w + 2;
             const std::int32_t* b = a + w;
             EdfReduceRow(a, b, next + std::size_t(y + 2) * nextWidth + 2, innerW);
@@ -35,7 +35,7 @@ void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, i
     pyramid.ReplicateBorders(next, i + 1);
     ExpandLevel(pyramid, next, i + 1, scratch, workers);
     workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= h - 2; y += N)
+        for (const int y : EdfRowsOfWorker(1, h - 1, k, N))
             EdfDetailRow(scratch, w, y, level, true);
     });
     pyramid.FillOuterRing(level, i);

@@ -19,7 +19,7 @@ void ForEachTile(const EdfStepContext& step, const TileVisit& visit) {
     const EdfFrameGeometry& frame = step.frame;
     const int tileRows = (frame.paddedHeight + kTransposeTile - 1) / kTransposeTile;
     step.workers.Run([&](int k, int n) {
-        for (int ty = k; ty < tileRows; ty += n) {
+        for (const int ty : EdfRowsOfWorker(0, tileRows, k, n)) {
             const int y0 = ty * kTransposeTile, y1 = std::min(frame.paddedHeight, y0 + kTransposeTile);
             for (int x0 = 0; x0 < frame.paddedWidth; x0 += kTransposeTile)
                 visit(x0, std::min(frame.paddedWidth, x0 + kTransposeTile), y0, y1);

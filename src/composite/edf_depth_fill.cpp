@@ -85,7 +85,7 @@ void DepthFill::SeedFineGrid() {
     std::uint8_t* fixed = grids_.fixed[0];
     const int fw = grids_.width[0];
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= frame_.paddedHeight - 2; y += N)
+        for (const int y : EdfRowsOfWorker(1, frame_.paddedHeight - 1, k, N))
             for (int x = 1; x <= frame_.paddedWidth - 2; ++x) {
                 const std::size_t f = std::size_t(y + 1) * fw + x + 1;
                 if (Valid(x, y)) {
@@ -117,7 +117,7 @@ void DepthFill::WriteFixedBack() {
     const std::uint8_t* fixed = grids_.fixed[0];
     const int fw = grids_.width[0];
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= frame_.paddedHeight; y += N)
+        for (const int y : EdfRowsOfWorker(1, frame_.paddedHeight + 1, k, N))
             for (int x = 1; x <= frame_.paddedWidth; ++x) {
                 const std::size_t f = std::size_t(y) * fw + x;
                 if (fixed[f])
@@ -139,7 +139,7 @@ void DepthFill::Restrict(int j) {
     // Coarse cells whose fine cell lies inside the fine grid's border; the last may have to clamp.
     const int inside = std::min(cw - 2, (w - 1) / 2);
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= ch - 2; y += N) {
+        for (const int y : EdfRowsOfWorker(1, ch - 1, k, N)) {
             const int fy = std::min(2 * y - 1, h - 2);
             const std::int32_t* fineRow = fine + std::size_t(fy) * w;
             const std::uint8_t* fixedRow = fineFixed + std::size_t(fy) * w;
@@ -182,7 +182,7 @@ void DepthFill::Prolong(int j) {
     // Coarse cells whose two fine columns both lie inside the fine grid's border.
     const int inside = std::min(cw - 2, (w - 2) / 2);
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= ch - 2; y += N) {
+        for (const int y : EdfRowsOfWorker(1, ch - 1, k, N)) {
             const std::int32_t* coarseRow = coarse + std::size_t(y) * cw;
             const int upperY = 2 * y - 1, lowerY = 2 * y;
             const bool upperInside = upperY <= h - 2, lowerInside = lowerY <= h - 2;
@@ -217,7 +217,7 @@ void DepthFill::SmoothFree(int j) {
     const std::uint8_t* fineFixed = grids_.fixed[j];
     EdfClampAndCopy(fine, copy_, std::size_t(w) * std::size_t(h));
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= h - 2; y += N) {
+        for (const int y : EdfRowsOfWorker(1, h - 1, k, N)) {
             const std::size_t row = std::size_t(y) * std::size_t(w);
             EdfFreeMeanRow5(copy_ + row, fineFixed + row, fine + row, w);
         }
@@ -244,7 +244,7 @@ void DepthFill::SmoothFineGrid() {
     for (int pass = 0; pass < 2; ++pass) {
         std::memcpy(copy_, cells, std::size_t(fw) * fh * 4);
         step_.workers.Run([&](int k, int N) {
-            for (int y = 1 + k; y <= fh - 2; y += N) {
+            for (const int y : EdfRowsOfWorker(1, fh - 1, k, N)) {
                 const std::size_t row = std::size_t(y) * std::size_t(fw);
                 EdfFreeMeanRow9(copy_ + row, fixed + row, cells + row, fw);
             }
@@ -258,7 +258,7 @@ void DepthFill::WriteFreeBack(int frameCount) {
     const int fw = grids_.width[0];
     const std::int64_t top = std::int64_t(std::max(frameCount - 1, 0)) * 65536;
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= frame_.paddedHeight; y += N)
+        for (const int y : EdfRowsOfWorker(1, frame_.paddedHeight + 1, k, N))
             for (int x = 1; x <= frame_.paddedWidth; ++x) {
                 const std::size_t f = std::size_t(y) * fw + x;
                 if (fixed[f])

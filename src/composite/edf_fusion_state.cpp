@@ -62,10 +62,10 @@ void ClearFusionState(EdfPlanePool& planes, EdfFusionRule rule) {
 
 namespace {
 
-// Rows k, k + N, ... of a level from `first` on.
+// Worker k's band of a level's rows.
 void CopyLevelRows(const std::int32_t* source, std::int32_t* target, const EdfFusionLevel& level, int k,
                    int N) {
-    for (int y = k; y < level.rows; y += N) {
+    for (const int y : EdfRowsOfWorker(0, level.rows, k, N)) {
         const std::size_t start = level.first + std::size_t(y) * level.width;
         std::memcpy(target + start, source + start, std::size_t(level.width) * 4);
     }

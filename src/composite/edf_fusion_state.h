@@ -52,7 +52,8 @@ inline int EdfDecisionFrame(std::int32_t v) {
     return int(std::uint32_t(v) >> 16);
 }
 
-// One level's cells as a fusion rule visits them: rows k, k + N, ... of `rows`, from cell `first`.
+// One level's cells as a fusion rule visits them: worker k's band of `rows` (EdfRowsOfWorker), from
+// cell `first`.
 struct EdfFusionLevel {
     int rows;
     int width;

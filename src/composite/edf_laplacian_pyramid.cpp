@@ -17,7 +17,7 @@ void LoadChannelLevel(const std::uint32_t* frameCells, int channel, const EdfFra
     const int shift = 16 - 8 * channel; // red, green, blue
     const int w0 = pyramid.width[0];
     workers.Run([&](int k, int N) {
-        for (int y = k; y < frame.paddedHeight; y += N) {
+        for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, N)) {
             const std::uint32_t* src = frameCells + frame.cell(0, y);
             std::int32_t* dst = level0 + std::size_t(y + 2) * w0 + 2;
             EdfChannelRow(src, shift, dst, frame.paddedWidth);
@@ -33,7 +33,7 @@ void BoxSmooth5x5(const std::int32_t* src, std::int32_t* dst, int w, int h, EdfW
         [&](int k, int N) {
             std::vector<std::int32_t> columns(static_cast<std::size_t>(w));
             std::int32_t* column = columns.data();
-            for (int y = 2 + k; y <= h - 3; y += N) {
+            for (const int y : EdfRowsOfWorker(2, h - 2, k, N)) {
                 EdfColumnSums5(src + std::size_t(y - 2) * w, w, column);
                 EdfBoxMeanRow5(column, dst + std::size_t(y) * w, w);
             }
@@ -48,7 +48,7 @@ void ChannelLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, in
     const int nextWidth = pyramid.width[i + 1], innerW = nextWidth - 4, innerH = pyramid.height[i + 1] - 4;
     BoxSmooth5x5(level, scratch, w, h, workers);
     workers.Run([&](int k, int N) {
-        for (int y = k; y < innerH; y += N) {
+        for (const int y : EdfRowsOfWorker(0, innerH, k, N)) {
             const std::int32_t* a = scratch + std::size_t(2 * y + 2) * w + 2;
             const std::int32_t* b = a + w;
             std::int32_t* da = detailNext + std::size_t(y + 2) * nextWidth + 2;
@@ -61,7 +61,7 @@ void ChannelLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, in
     pyramid.ReplicateBorders(gaussNext, i + 1);
     ExpandLevel(pyramid, detailNext, i + 1, scratch, workers);
     workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= h - 2; y += N)
+        for (const int y : EdfRowsOfWorker(1, h - 1, k, N))
             EdfDetailRow(scratch, w, y, level, false);
     });
     pyramid.FillOuterRing(level, i);

@@ -10,7 +10,7 @@ namespace {
 
 void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, bool updateActivity, int k,
             int N) {
-    for (int y = k; y < level.rows; y += N) {
+    for (const int y : EdfRowsOfWorker(0, level.rows, k, N)) {
         const std::size_t e = level.first + std::size_t(y) * std::size_t(level.width);
         const EdfSelectRow row{level.coefficient + e, level.activity + e, level.result + e,
                                level.activityState + e, level.choice != nullptr ? level.choice + e : nullptr};
@@ -56,7 +56,7 @@ void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionCh
         const std::int32_t* smoothed = planes.smoothed;
         const int w = pyramid.width[level - 1], h = pyramid.height[level - 1];
         workers.Run([&](int k, int N) {
-            for (int y = k; y < h; y += N)
+            for (const int y : EdfRowsOfWorker(0, h, k, N))
                 for (int e = y * w; e < (y + 1) * w; ++e)
                     fine[e] = levelBackgroundGain * smoothed[e] / 100 + levelDetailGain * fine[e] / 100;
         });
@@ -67,7 +67,7 @@ void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionCh
     const std::int32_t* smoothed = planes.smoothed;
     const int w = pyramid.width[0], h = pyramid.height[0];
     workers.Run([&](int k, int N) {
-        for (int y = k; y < h; y += N)
+        for (const int y : EdfRowsOfWorker(0, h, k, N))
             for (int e = y * w; e < (y + 1) * w; ++e)
                 out[e] = finestDetailGain * out[e] / 100 + smoothed[e];
     });

@@ -40,7 +40,7 @@ void WriteCompositeChannel(const EdfStepContext& step, const EdfPyramidGeometry&
     };
     const EdfFrameGeometry& frame = step.frame;
     step.workers.Run([&](int k, int N) {
-        for (int y = k; y < frame.paddedHeight; y += N)
+        for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, N))
             for (int x = 0; x < frame.paddedWidth; ++x) {
                 std::uint32_t& cell = result[frame.cell(x, y)];
                 const std::int32_t v = values[std::size_t(y + 2) * w0 + x + 2];

@@ -26,7 +26,7 @@ void Accumulate(const EdfFusionLevel& level, int k, int N) {
     std::int32_t* sumLow = level.result;
     std::int32_t* sumHigh = level.activityState;
     std::int32_t* weight = level.choice;
-    for (int y = k; y < rows; y += N)
+    for (const int y : EdfRowsOfWorker(0, rows, k, N))
         for (int x = 0; x < width; ++x) {
             const std::size_t e = first + std::size_t(y) * width + x;
             const std::int32_t a = activity[e];
@@ -77,7 +77,7 @@ void CollapseWeightedChannel(const EdfPyramidGeometry& pyramid, const EdfFusionC
         const int w = pyramid.width[level - 1], h = pyramid.height[level - 1];
         const std::int32_t* smoothed = planes.smoothed;
         workers.Run([&](int k, int N) {
-            for (int y = k; y < h; y += N)
+            for (const int y : EdfRowsOfWorker(0, h, k, N))
                 for (int i = y * w; i < (y + 1) * w; ++i) {
                     const std::size_t e = first + std::size_t(i);
                     const std::int64_t mean = WeightedMean(sumLow[e], sumHigh[e], weight[e], levelDetailGain);
@@ -89,7 +89,7 @@ void CollapseWeightedChannel(const EdfPyramidGeometry& pyramid, const EdfFusionC
     const int finestDetailGain = EdfDetailGain(detailGain, 1);
     const int w = pyramid.width[0], h = pyramid.height[0];
     workers.Run([&](int k, int N) {
-        for (int y = k; y < h; y += N)
+        for (const int y : EdfRowsOfWorker(0, h, k, N))
             for (int e = y * w; e < (y + 1) * w; ++e) {
                 const std::int64_t mean = WeightedMean(state.resultLevel0[e], state.activityLevel0[e],
                                                        state.decisionLevel0[e], finestDetailGain);

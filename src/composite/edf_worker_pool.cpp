@@ -5,18 +5,30 @@
 #include <chrono>
 #include <system_error>
 
+namespace {
+
+constexpr std::uint64_t kTwoWorkersMinCells = 131072;
+
+} // namespace
+
 int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame) {
     int count = 0;
     if (forced >= 0) {
         count = std::min(forced, kEdfMaxWorkers);
     } else {
         const int processors = usable_cores();
-        // Work in units of 4 M cells: a run of fewer than two does not pay for the threads.
+        // Work in units of 4 M cells: more than two workers pay for their hand-overs from two units on.
         const std::uint64_t units = std::uint64_t(frameCount) * std::uint64_t(frame.paddedWidth) *
                                     std::uint64_t(frame.paddedHeight) / 4194304u;
-        if (frameCount >= 4 && units >= 2 && frame.width >= 128 && frame.height >= 128 && processors >= 2)
-            count = int(
-                std::min<std::uint64_t>({std::uint64_t(processors), std::uint64_t(kEdfMaxWorkers), units}));
+        // Two pay from frames of about 360 x 360 on; smaller rows end before a worker has woken.
+        const bool twoPay = std::uint64_t(frame.width) * std::uint64_t(frame.height) >= kTwoWorkersMinCells;
+        if (frame.width >= 128 && frame.height >= 128 && processors >= 2) {
+            if (frameCount >= 4 && units >= 2)
+                count = int(std::min<std::uint64_t>(
+                    {std::uint64_t(processors), std::uint64_t(kEdfMaxWorkers), units}));
+            else if (twoPay)
+                count = 2;
+        }
     }
     if (count % 2 != 0)
         count -= 1;
@@ -56,7 +68,8 @@ void EdfWorkerPool::Start(int count) {
     quit_ = false;
     // A pool started again after Stop has counted tasks before: its new workers wait for the next.
     const std::uint64_t started = generation_.load();
-    for (int k = 0; k < count; ++k) {
+    // The calling thread is worker 0: it takes its share of every task instead of waiting idle.
+    for (int k = 1; k < count; ++k) {
         try {
             threads_.emplace_back([this, k, started] { Loop(k, started); });
         } catch (const std::system_error&) {
@@ -64,7 +77,7 @@ void EdfWorkerPool::Start(int count) {
         }
     }
     // An odd number of started threads still works: every task takes N from the count.
-    count_ = int(threads_.size());
+    count_ = threads_.empty() ? 0 : int(threads_.size()) + 1;
 }
 
 bool EdfWorkerPool::WaitForTask(std::uint64_t seen) {
@@ -109,7 +122,7 @@ void EdfWorkerPool::Run(const Task& task, Spread spread) {
         return;
     }
     task_ = &task;
-    pending_.store(count_, std::memory_order_relaxed);
+    pending_.store(count_ - 1, std::memory_order_relaxed);
     {
         // Under the lock, so that a worker about to sleep either sees the new task or is woken.
         std::lock_guard lock(mutex_);
@@ -117,6 +130,14 @@ void EdfWorkerPool::Run(const Task& task, Spread spread) {
     }
     if (sleepingWorkers_.load() > 0)
         start_.notify_all();
+    // The workers read the task until they are done with it, whatever worker 0's share did.
+    try {
+        task(0, count_);
+    } catch (...) {
+        WaitUntilDone();
+        task_ = nullptr;
+        throw;
+    }
     WaitUntilDone();
     task_ = nullptr;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The engine's worker threads for its row loops. A task runs as task(k, N) on N workers, worker k
-// taking rows k, k + N, ...; every task is written so that its result does not depend on N (sums
-// are kept per worker, at most four, and added at the end).
+// taking the k-th of N bands of rows (EdfRowsOfWorker); every task is written so that its result does not
+// depend on N (sums are kept per worker, at most four, and added at the end).
 
 #include "composite/edf_frame_geometry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -15,8 +16,41 @@
 
 constexpr int kEdfMaxWorkers = 4;
 
-// The workers a run gets: `forced` when it is not negative (at most four), otherwise two or four
-// for runs large enough to gain from them; odd counts drop by one and fewer than two mean none.
+// Rows first .. end - 1 of a row loop, in `count` bands of neighbouring rows: worker `k`'s band.
+// Rows dealt out in turn had every worker read every row of a filter's window, as much memory
+// traffic on each as on one.
+class EdfRowsOfWorker {
+public:
+    EdfRowsOfWorker(int first, int end, int k, int count)
+        : begin_(first + Share(end - first, k, count)), end_(first + Share(end - first, k + 1, count)) {}
+
+    class Iterator {
+    public:
+        explicit Iterator(int row) : row_(row) {}
+        int operator*() const { return row_; }
+        Iterator& operator++() {
+            ++row_;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return row_ != other.row_; }
+
+    private:
+        int row_;
+    };
+    Iterator begin() const { return Iterator(begin_); }
+    Iterator end() const { return Iterator(end_); }
+
+private:
+    static int Share(int rows, int k, int count) {
+        return rows <= 0 ? 0 : int(std::int64_t(rows) * k / std::max(count, 1));
+    }
+    int begin_;
+    int end_;
+};
+
+// The workers a run gets: `forced` when it is not negative (at most four), otherwise two for frames
+// large enough to gain from them and up to four for large runs; odd counts drop by one and fewer than
+// two mean none.
 int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame);
 
 class EdfWorkerPool {
@@ -30,12 +64,13 @@ public:
     EdfWorkerPool(const EdfWorkerPool&) = delete;
     EdfWorkerPool& operator=(const EdfWorkerPool&) = delete;
 
-    // Starts `count` threads when count >= 2 (fewer when threads cannot be had).
+    // Makes `count` workers when count >= 2: the calling thread and count - 1 threads (fewer when
+    // threads cannot be had).
     void Start(int count);
     void Stop();
     int count() const { return count_; }
-    // Runs the task on every worker and returns when all are done; without workers (or spread over
-    // one), task(0, 1) here.
+    // Runs the task on every worker, worker 0 on this thread, and returns when all are done; without
+    // workers (or spread over one), task(0, 1) here.
     void Run(const Task& task, Spread spread = Spread::AllWorkers);
 
 private:
