@@ -569,12 +569,8 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
         }
         if (running.size() >= parallel)
             takeOldest();
-        // The last pair is left alone once the one before it ends: it shares its steps with a
-        // helper thread, as a two-frame stack's pair does.
-        const bool lastWithHelper = started + 1 == count && parallel >= 2;
-        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag, lastWithHelper] {
-            return lastWithHelper ? MatchOnePair(previous, grey, options, runFlag)
-                                  : MatchNeighbour(previous, grey, options, runFlag, nullptr);
+        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag] {
+            return MatchNeighbour(previous, grey, options, runFlag, nullptr);
         }));
         previous = std::move(grey);
     }
