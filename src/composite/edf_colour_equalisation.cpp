@@ -8,10 +8,12 @@ namespace {
 // A channel's value after the gain (6 fraction bits), clipped at 255.
 struct ChannelTables {
     std::uint8_t value[3][256];
+    bool identity = true; // every gain is one: the cells stay as they are
 
     ChannelTables(const EdfChannelSums& sums, const EdfChannelSums& reference) {
         for (int c = 0; c < 3; ++c) {
             const std::uint64_t gain = 64 * reference[c] / sums[c];
+            identity = identity && gain == 64;
             for (int v = 0; v < 256; ++v)
                 value[c][v] = std::uint8_t(std::min<std::uint64_t>(255, std::uint64_t(v) * gain / 64));
         }
@@ -25,6 +27,11 @@ std::uint32_t ScaleCell(std::uint32_t cell, const ChannelTables& tables) {
     const std::uint32_t r = (cell >> 16) & 0xFF, g = (cell >> 8) & 0xFF, b = cell & 0xFF;
     return (cell & 0xFF000000u) | (std::uint32_t(tables.value[0][r]) << 16) |
            (std::uint32_t(tables.value[1][g]) << 8) | tables.value[2][b];
+}
+
+void ScaleCells(std::uint32_t* cells, std::size_t count, const ChannelTables& tables) {
+    for (std::size_t k = 0; k < count; ++k)
+        cells[k] = ScaleCell(cells[k], tables);
 }
 
 } // namespace
@@ -47,9 +54,7 @@ EdfChannelSums SampleChannelSums(const std::uint32_t* cells, const EdfFrameGeome
 
 void ScaleChannels(std::uint32_t* cells, std::size_t count, const EdfChannelSums& sums,
                    const EdfChannelSums& reference) {
-    const ChannelTables tables(sums, reference);
-    for (std::size_t k = 0; k < count; ++k)
-        cells[k] = ScaleCell(cells[k], tables);
+    ScaleCells(cells, count, ChannelTables(sums, reference));
 }
 
 void EqualizeFrameColours(const EdfStepContext& step, int frameCount) {
@@ -69,10 +74,19 @@ void EqualizeFrameColours(const EdfStepContext& step, int frameCount) {
     for (int i = 0; i < frameCount; ++i) {
         if (!step.running())
             return;
+        // The last frame, and any other lit alike, keeps its cells.
+        const ChannelTables tables(sums[std::size_t(i)], reference);
+        if (tables.identity)
+            continue;
         std::uint32_t* cells = step.planes.Acquire(i);
         if (cells == nullptr)
             continue;
-        ScaleChannels(cells, step.frame.paddedCells(), sums[std::size_t(i)], reference);
+        const std::size_t count = step.frame.paddedCells();
+        step.workers.Run([&](int k, int n) {
+            const std::size_t begin = count * std::size_t(k) / std::size_t(n);
+            const std::size_t end = count * std::size_t(k + 1) / std::size_t(n);
+            ScaleCells(cells + begin, end - begin, tables);
+        });
         step.planes.ReleaseKept(i);
     }
 }
