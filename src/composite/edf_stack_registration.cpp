@@ -563,8 +563,15 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
         cv::Mat grey = edf_flag_set(runFlag) ? greyOf(started) : cv::Mat();
         if (grey.empty())
             break;
-        if (count == 2 && parallel >= 2) {
-            found[1] = MatchOnePair(previous, grey, options, runFlag);
+        // Two at a time, an odd number of pairs leaves the last one on one core while the other
+        // waits: it is matched once the others are done, its steps shared with a helper thread (the
+        // only pair of a two-frame stack too). Beside a running pair, the helper's pictures came on
+        // top of both pairs' and raised the peak.
+        const int pairs = count - 1;
+        if (parallel >= 2 && started == count - 1 && pairs % 2 == 1) {
+            while (!running.empty())
+                takeOldest();
+            found[std::size_t(started)] = MatchOnePair(previous, grey, options, runFlag);
             continue;
         }
         if (running.size() >= parallel)
