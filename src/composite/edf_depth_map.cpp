@@ -3,6 +3,7 @@
 #include "composite/edf_cells.h"
 #include "composite/edf_fusion_state.h"
 #include "composite/edf_row_kernels.h"
+#include "composite/edf_worker_pool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,22 +41,28 @@ void PassDecisionsDown(const EdfPyramidGeometry& pyramid, std::int32_t* fused, i
 }
 
 // One channel's vote: level 0's own decisions where strong, else level 1's where stronger.
-void ChannelVote(const EdfFrameGeometry& frame, const EdfPyramidGeometry& pyramid,
-                 const EdfFusionChannel& state, const std::int32_t* fused, int threshold,
-                 std::int32_t* vote) {
+void ChannelVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
+                 const std::int32_t* fused, int threshold, std::int32_t* vote) {
     const std::int32_t* best0 = state.resultLevel0;
     const std::int32_t* decision0 = state.decisionLevel0;
-    for (std::size_t cell = 0; cell < pyramid.cells(0); ++cell)
-        vote[cell] = std::abs(best0[cell]) > 2 * threshold ? decision0[cell] : 0;
+    const std::size_t cells = pyramid.cells(0);
+    step.workers.Run([&](int k, int n) {
+        const std::size_t begin = cells * std::size_t(k) / std::size_t(n);
+        const std::size_t end = cells * std::size_t(k + 1) / std::size_t(n);
+        for (std::size_t cell = begin; cell < end; ++cell)
+            vote[cell] = std::abs(best0[cell]) > 2 * threshold ? decision0[cell] : 0;
+    });
     const std::int32_t* coefficient = fused;
     const std::int32_t* decision = fused + 2 * pyramid.sectionSize;
     const int w0 = pyramid.width[0], w1 = pyramid.width[1];
-    for (int y = 0; y < frame.paddedHeight; ++y) {
-        const std::size_t levelOne = std::size_t(pyramid.offset[1]) + std::size_t(y / 2 + 2) * w1 + 2;
-        const std::size_t cell = std::size_t(y + 2) * w0 + 2;
-        EdfLevelOneVoteRow(coefficient + levelOne, decision + levelOne, best0 + cell, vote + cell,
-                           frame.paddedWidth, threshold);
-    }
+    step.workers.Run([&](int k, int n) {
+        for (const int y : EdfRowsOfWorker(0, step.frame.paddedHeight, k, n)) {
+            const std::size_t levelOne = std::size_t(pyramid.offset[1]) + std::size_t(y / 2 + 2) * w1 + 2;
+            const std::size_t cell = std::size_t(y + 2) * w0 + 2;
+            EdfLevelOneVoteRow(coefficient + levelOne, decision + levelOne, best0 + cell, vote + cell,
+                               step.frame.paddedWidth, threshold);
+        }
+    });
 }
 
 // The depth two of the three channel votes agree on, else unknown.
@@ -79,12 +86,14 @@ void WriteDepth(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, c
     if (depth != nullptr) {
         const int w0 = pyramid.width[0];
         const EdfFrameGeometry& frame = step.frame;
-        for (int y = 0; y < frame.paddedHeight; ++y)
-            for (int x = 0; x < frame.paddedWidth; ++x) {
-                std::int32_t r = 0, g = 0, b = 0;
-                votesOf(std::size_t(y + 2) * w0 + x + 2, r, g, b);
-                depth[frame.cell(x, y)] = DepthOfVotes(r, g, b);
-            }
+        step.workers.Run([&](int k, int n) {
+            for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, n))
+                for (int x = 0; x < frame.paddedWidth; ++x) {
+                    std::int32_t r = 0, g = 0, b = 0;
+                    votesOf(std::size_t(y + 2) * w0 + x + 2, r, g, b);
+                    depth[frame.cell(x, y)] = DepthOfVotes(r, g, b);
+                }
+        });
     }
     step.planes.ReleaseKept(kPlaneDepth);
 }
@@ -136,7 +145,7 @@ void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid
             FusionChannelPlanes(step.planes, c, EdfFusionRule::MaximumWithDecisions);
         std::memcpy(fused, state.resultPacked, std::size_t(pyramid.sectionSize) * 3 * 4);
         PassDecisionsDown(pyramid, fused, levels, threshold);
-        ChannelVote(step.frame, pyramid, state, fused, threshold, step.planes.BoundSigned(kFirstVote + c));
+        ChannelVote(step, pyramid, state, fused, threshold, step.planes.BoundSigned(kFirstVote + c));
     }
     VoteDepth(step, pyramid);
 }
@@ -151,10 +160,15 @@ void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& p
     std::int32_t* vote = step.planes.BoundSigned(kFirstVote);
     std::memcpy(fused, state.resultPacked, std::size_t(pyramid.sectionSize) * 3 * 4);
     PassDecisionsDown(pyramid, fused, levels, threshold);
-    ChannelVote(step.frame, pyramid, state, fused, threshold, vote);
+    ChannelVote(step, pyramid, state, fused, threshold, vote);
     std::uint32_t* votes = step.planes.Bound(kPlaneDepthVotes);
-    for (std::size_t cell = 0; cell < pyramid.cells(0); ++cell)
-        votes[cell] = (channel == 0 ? 0 : votes[cell]) | PackVote(vote[cell], channel);
+    const std::size_t cells = pyramid.cells(0);
+    step.workers.Run([&](int k, int n) {
+        const std::size_t begin = cells * std::size_t(k) / std::size_t(n);
+        const std::size_t end = cells * std::size_t(k + 1) / std::size_t(n);
+        for (std::size_t cell = begin; cell < end; ++cell)
+            votes[cell] = (channel == 0 ? 0 : votes[cell]) | PackVote(vote[cell], channel);
+    });
 }
 
 void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid) {
