@@ -127,6 +127,8 @@ private:
     // Runs `band` over the rows in bands of a few dozen, here and on the helper thread (each pixel
     // of these steps is worked out on its own); false when a band returned false.
     bool OnRowBands(const std::function<bool(int y0, int y1)>& band);
+    // The filter's row steps in those bands: 0, or the first failure's result.
+    int FilterRows(const std::function<int(int y0, int y1)>& rows);
     // Lets go of what only the folding reads, before the final sharpening takes its memory.
     void ReleaseFoldingBuffers();
     bool Finish(std::uint8_t* output);
@@ -272,21 +274,35 @@ bool SinglePassStack::CheckNeighbours() {
 // The sharpened frame goes to the working copy.
 bool SinglePassStack::Sharpen(const std::uint8_t* frame, std::uint64_t j) {
     std::memcpy(working_.data(), frame, stride_ * height_);
-    int rc = filter_.LoadRgb(working_.data(), stride_);
+    int rc = FilterRows([&](int y0, int y1) { return filter_.LoadRgb(working_.data(), stride_, y0, y1); });
     if (rc == 0)
         rc = filter_.Forward();
     if (rc < 0)
         return Fail(rc);
     Progress(300 * j + 200);
-    rc = filter_.ApplyMask();
+    rc = FilterRows([&](int y0, int y1) { return filter_.ApplyMask(y0, y1); });
     if (rc == 0)
         rc = filter_.Inverse();
     if (rc < 0)
         return Fail(rc);
     Progress(300 * j + 300);
-    if ((rc = filter_.StoreRgb(working_.data(), stride_)) < 0)
+    if ((rc = FilterRows(
+             [&](int y0, int y1) { return filter_.StoreRgb(working_.data(), stride_, y0, y1); })) < 0)
         return Fail(rc);
     return true;
+}
+
+int SinglePassStack::FilterRows(const std::function<int(int y0, int y1)>& rows) {
+    std::atomic<int> failed{0};
+    OnRowBands([&](int y0, int y1) {
+        const int rc = rows(y0, y1);
+        if (rc < 0) {
+            int none = 0;
+            failed.compare_exchange_strong(none, rc);
+        }
+        return rc >= 0;
+    });
+    return failed.load();
 }
 
 bool SinglePassStack::OnRowBands(const std::function<bool(int y0, int y1)>& band) {
@@ -371,13 +387,13 @@ bool SinglePassStack::Finish(std::uint8_t* output) {
     GiveBack(range_, sums_.green);
     GiveBack(range_, sums_.blue);
     if (rc == 0)
-        rc = filter_.ApplyMask();
+        rc = FilterRows([&](int y0, int y1) { return filter_.ApplyMask(y0, y1); });
     if (rc == 0)
         rc = filter_.Inverse();
     if (rc == 0)
         rc = filter_.LimitToRange({darkest_.data(), brightest_.data(), stride_});
     if (rc == 0)
-        rc = filter_.StoreRgb(output, stride_);
+        rc = FilterRows([&](int y0, int y1) { return filter_.StoreRgb(output, stride_, y0, y1); });
     if (rc < 0)
         return Fail(rc);
     report_(0, 100);

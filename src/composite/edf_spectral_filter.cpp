@@ -74,12 +74,16 @@ int EdfSpectralFilter::BuildMask() {
 }
 
 int EdfSpectralFilter::LoadRgb(const std::uint8_t* pixels, std::size_t stride) {
+    return LoadRgb(pixels, stride, 0, height_);
+}
+
+int EdfSpectralFilter::LoadRgb(const std::uint8_t* pixels, std::size_t stride, int y0, int y1) {
     if (!mask_)
         return -1;
     float* red = channel(0);
     float* green = channel(1);
     float* blue = channel(2);
-    for (int y = 0; y < height_; ++y) {
+    for (int y = y0; y < y1; ++y) {
         if (Cancelled())
             return -4;
         const std::uint8_t* row = pixels + std::size_t(y) * stride;
@@ -119,22 +123,27 @@ int EdfSpectralFilter::Forward() {
 }
 
 int EdfSpectralFilter::ApplyMask() {
+    return ApplyMask(0, height_);
+}
+
+int EdfSpectralFilter::ApplyMask(int y0, int y1) {
     if (!mask_)
         return -1;
     const float g = mask_[0] > 0.0009765625f ? 1.0f / mask_[0] : 1.0f;
     const int sw = spectralWidth();
-    for (int c = 0; c < 3; ++c)
-        for (int y = 0; y < height_; ++y) {
-            if (Cancelled())
-                return -4;
+    for (int y = y0; y < y1; ++y) {
+        if (Cancelled())
+            return -4;
+        const float* m = mask_.get() + std::size_t(y) * sw;
+        for (int c = 0; c < 3; ++c) {
             float* row = channel(c) + std::size_t(y) * rowFloats();
-            const float* m = mask_.get() + std::size_t(y) * sw;
             for (int x = 0; x < sw; ++x) {
                 const float f = g * m[x];
                 row[2 * x] *= f;
                 row[2 * x + 1] *= f;
             }
         }
+    }
     return 0;
 }
 
@@ -160,10 +169,14 @@ int EdfSpectralFilter::LimitToRange(const EdfFrameRange& range) {
 }
 
 int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride) {
+    return StoreRgb(pixels, stride, 0, height_);
+}
+
+int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride, int y0, int y1) {
     if (!mask_)
         return -1;
     const float scale = 1.0f / (float(width_) * float(height_));
-    for (int y = 0; y < height_; ++y) {
+    for (int y = y0; y < y1; ++y) {
         if (Cancelled())
             return -4;
         std::uint8_t* row = pixels + std::size_t(y) * stride;

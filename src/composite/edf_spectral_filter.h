@@ -26,14 +26,18 @@ public:
     int Setup(int width, int height);
     int BuildMask();
     int LoadRgb(const std::uint8_t* pixels, std::size_t stride);
+    // The same for rows y0 .. y1 - 1 alone; rows apart may be done at the same time.
+    int LoadRgb(const std::uint8_t* pixels, std::size_t stride, int y0, int y1);
     // Loads three channel maps and transforms them.
     int LoadPlanes(const float* red, const float* green, const float* blue);
     int Forward();
     int ApplyMask();
+    int ApplyMask(int y0, int y1); // spectrum rows y0 .. y1 - 1 of the height's
     int Inverse();
     // After Inverse: each channel kept within the frames' range around each pixel.
     int LimitToRange(const EdfFrameRange& range);
     int StoreRgb(std::uint8_t* pixels, std::size_t stride);
+    int StoreRgb(std::uint8_t* pixels, std::size_t stride, int y0, int y1);
 
     // The mask at frequency cell (x, y) of the full width x height spectrum.
     float mask(int x, int y) const {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 
 using namespace edftest;
 
@@ -252,6 +255,38 @@ TEST(EdfSinglePass, SingleFrameFailsAndLeavesOutputAlone) {
     EXPECT_EQ(codes.back(), EDF_ERR_FAILED);
     EXPECT_TRUE(
         std::all_of(out.bits(), out.bits() + out.size() - 40, [](std::uint8_t b) { return b == 0x5A; }));
+}
+
+// The filter's row steps, run in bands on two threads as the single pass runs them, give the bytes
+// of the whole-picture steps.
+TEST(EdfSinglePass, FilterRowBandsOnTwoThreadsGiveTheWholePicturesBytes) {
+    const PackedDib frame = Textured(67, 45, 1)[0].Clone();
+    EdfRunFlag.store(1);
+    const auto filtered = [&](bool inBands) {
+        PackedDib out = frame.Clone();
+        EdfSpectralFilter f(&EdfRunFlag);
+        EXPECT_EQ(f.Setup(67, 45), 0);
+        EXPECT_EQ(f.BuildMask(), 0);
+        const auto rows = [&](const std::function<int(int, int)>& step) {
+            if (!inBands)
+                return step(0, 45);
+            int top = 0, bottom = 0;
+            std::thread other([&] { bottom = step(17, 45); });
+            top = step(0, 17);
+            other.join();
+            return std::min(top, bottom);
+        };
+        EXPECT_EQ(rows([&](int y0, int y1) { return f.LoadRgb(out.bits(), out.stride(), y0, y1); }), 0);
+        EXPECT_EQ(f.Forward(), 0);
+        EXPECT_EQ(rows([&](int y0, int y1) { return f.ApplyMask(y0, y1); }), 0);
+        EXPECT_EQ(f.Inverse(), 0);
+        EXPECT_EQ(rows([&](int y0, int y1) { return f.StoreRgb(out.bits(), out.stride(), y0, y1); }), 0);
+        return out;
+    };
+    const PackedDib whole = filtered(false), banded = filtered(true);
+    EdfRunFlag.store(0);
+    EXPECT_EQ(std::memcmp(whole.bits(), banded.bits(), std::size_t(whole.stride()) * 45), 0);
+    EXPECT_NE(std::memcmp(whole.bits(), frame.bits(), std::size_t(whole.stride()) * 45), 0);
 }
 
 TEST(EdfSinglePass, IdenticalFramesGiveTheSharpenedFrameHeldWithinItsValues) {
