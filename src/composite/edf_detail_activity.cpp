@@ -1,5 +1,6 @@
 #include "composite/edf_detail_activity.h"
 
+#include <algorithm>
 #include <utility>
 
 bool MeasureDetail(const std::uint8_t* frame, const std::uint8_t* sharpened, int width, int height,
@@ -25,20 +26,29 @@ bool MeasureDetail(const std::uint8_t* frame, const std::uint8_t* sharpened, int
 
 namespace {
 
-// False when the run flag was found cleared.
-bool SmoothInterior(std::int32_t* m, int w, int h, std::vector<std::int32_t> (&rows)[3],
-                    const EdfFlag* runFlag) {
-    auto horizontal = [&](int y, std::vector<std::int32_t>& out) {
-        const std::int32_t* r = m + std::size_t(y) * w;
+// Interior rows first .. end - 1 (within 1 .. h - 2) of one pass. `above` and `below` are rows
+// first - 1 and end as they were before the pass (another band may have smoothed them already), or
+// null where the map's own row still holds them. False when the run flag was found cleared.
+bool SmoothInteriorRows(std::int32_t* m, int w, int first, int end, const std::int32_t* above,
+                        const std::int32_t* below, std::vector<std::int32_t> (&rows)[3],
+                        const EdfFlag* runFlag) {
+    auto horizontal = [&](const std::int32_t* r, std::vector<std::int32_t>& out) {
         for (int x = 1; x <= w - 2; ++x)
             out[std::size_t(x)] = r[x - 1] + r[x] + r[x + 1];
     };
-    horizontal(0, rows[0]);
-    horizontal(1, rows[1]);
-    for (int y = 1; y <= h - 2; ++y) {
+    const auto original = [&](int y) {
+        if (y == first - 1 && above != nullptr)
+            return above;
+        if (y == end && below != nullptr)
+            return below;
+        return static_cast<const std::int32_t*>(m + std::size_t(y) * w);
+    };
+    horizontal(original(first - 1), rows[0]);
+    horizontal(original(first), rows[1]);
+    for (int y = first; y < end; ++y) {
         if (!edf_flag_set(runFlag))
             return false;
-        horizontal(y + 1, rows[2]);
+        horizontal(original(y + 1), rows[2]);
         std::int32_t* r = m + std::size_t(y) * w;
         for (int x = 1; x <= w - 2; ++x)
             r[x] = (rows[0][std::size_t(x)] + rows[1][std::size_t(x)] + rows[2][std::size_t(x)]) / 9;
@@ -79,10 +89,47 @@ void SmoothEdges(std::int32_t* m, int w, int h) {
 
 bool SmoothActivity(std::int32_t* map, int width, int height, std::vector<std::int32_t> (&rows)[3],
                     const EdfFlag* runFlag) {
-    if (width >= 3 && height >= 3 && !SmoothInterior(map, width, height, rows, runFlag))
+    if (width >= 3 && height >= 3 &&
+        !SmoothInteriorRows(map, width, 1, height - 1, nullptr, nullptr, rows, runFlag))
         return false;
     if (width < 2 || height < 2)
         return edf_flag_set(runFlag);
     SmoothEdges(map, width, height);
     return edf_flag_set(runFlag);
+}
+
+EdfActivityBands::EdfActivityBands(int width, int height, int bandRows)
+    : width_(width), height_(height), bandRows_(std::max(bandRows, 1)),
+      kept_(std::size_t(2) * std::size_t(width) *
+            std::size_t(std::max(0, (height - 1) / std::max(bandRows, 1)))) {}
+
+void EdfActivityBands::KeepBorders(const std::int32_t* map) {
+    // Rows on either side of each boundary between bands: b * bandRows - 1 and b * bandRows.
+    for (int b = 1; b * bandRows_ < height_; ++b)
+        for (int side = 0; side < 2; ++side) {
+            const int y = b * bandRows_ - 1 + side;
+            std::copy_n(map + std::size_t(y) * width_, width_, Kept(b, side));
+        }
+}
+
+bool EdfActivityBands::SmoothBand(std::int32_t* map, int band, const EdfFlag* runFlag) const {
+    if (width_ < 3 || height_ < 3)
+        return edf_flag_set(runFlag);
+    const int y0 = band * bandRows_, y1 = std::min(height_, y0 + bandRows_);
+    const int first = std::max(y0, 1), end = std::min(y1, height_ - 1);
+    if (first >= end)
+        return edf_flag_set(runFlag);
+    // The rows just outside the band are another band's: their values from before the pass. Rows
+    // 0 and height - 1 are the edges', which the interior never writes.
+    const std::int32_t* above = first == y0 && y0 > 0 ? Kept(band, 0) : nullptr;
+    const std::int32_t* below = end == y1 && y1 < height_ ? Kept(band + 1, 1) : nullptr;
+    std::vector<std::int32_t> rows[3] = {std::vector<std::int32_t>(std::size_t(width_)),
+                                         std::vector<std::int32_t>(std::size_t(width_)),
+                                         std::vector<std::int32_t>(std::size_t(width_))};
+    return SmoothInteriorRows(map, width_, first, end, above, below, rows, runFlag);
+}
+
+void EdfActivityBands::SmoothEdges(std::int32_t* map) const {
+    if (width_ >= 2 && height_ >= 2)
+        ::SmoothEdges(map, width_, height_);
 }

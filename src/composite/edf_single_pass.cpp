@@ -25,6 +25,9 @@
 
 namespace {
 
+// Rows of the bands the job's thread and its helper share out.
+constexpr int kBandRows = 32;
+
 // Highlights above 191 are compressed before sharpening so that the boost does not clip them.
 inline int Highlight(int v) {
     return v < 192 ? v : v - (v - 184) / 8;
@@ -143,7 +146,7 @@ private:
     EdfSinglePassOptions options_;
     EdfStackRegistration registration_;
     EdfSpectralFilter filter_;
-    std::vector<std::int32_t> rows_[3];
+    std::optional<EdfActivityBands> activityBands_;
     // The work arrays below lie side by side in this range: a frame's arrays of its own blocks
     // took one page fault per 4 KiB when first written.
     EdfHugePageRange range_;
@@ -166,8 +169,7 @@ bool SinglePassStack::Allocate() {
     const std::size_t pixels = std::size_t(width_) * height_;
     const std::size_t bytes = stride_ * height_;
     try {
-        for (auto& r : rows_)
-            r.assign(std::size_t(width_), 0);
+        activityBands_.emplace(width_, height_, kBandRows);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -306,7 +308,6 @@ int SinglePassStack::FilterRows(const std::function<int(int y0, int y1)>& rows) 
 }
 
 bool SinglePassStack::OnRowBands(const std::function<bool(int y0, int y1)>& band) {
-    constexpr int kBandRows = 32;
     std::atomic<bool> completed{true};
     EdfForEach(helper_ ? &*helper_ : nullptr, (height_ + kBandRows - 1) / kBandRows, [&](int b) {
         if (!band(b * kBandRows, std::min(height_, (b + 1) * kBandRows)))
@@ -325,9 +326,17 @@ bool SinglePassStack::FoldFrame(std::uint64_t j, const std::uint8_t* frame) {
     });
     if (!measured)
         return Fail(EDF_ERR_CANCELLED);
-    for (int pass = 0; pass < 5; ++pass)
-        if (!SmoothActivity(activity_.data(), width_, height_, rows_, &EdfRunFlag))
+    for (int pass = 0; pass < 5; ++pass) {
+        activityBands_->KeepBorders(activity_.data());
+        std::atomic<bool> smoothed{true};
+        EdfForEach(helper_ ? &*helper_ : nullptr, activityBands_->count(), [&](int b) {
+            if (!activityBands_->SmoothBand(activity_.data(), b, &EdfRunFlag))
+                smoothed = false;
+        });
+        if (!smoothed)
             return Fail(EDF_ERR_CANCELLED);
+        activityBands_->SmoothEdges(activity_.data());
+    }
     const bool folded = OnRowBands([&](int y0, int y1) {
         FoldRows(frame, y0, y1);
         return AccumulateColours(frame, stride_, activity_.data(), width_, y0, y1, sums_);

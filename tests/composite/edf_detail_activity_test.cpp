@@ -1,0 +1,42 @@
+#include "composite/edf_detail_activity.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// A smoothing pass in bands gives the whole pass's values, whatever order the bands run in: each
+// band finds its neighbours' rows smoothed already on one side (bands run from the last to the
+// first here) and not yet on the other.
+TEST(EdfActivityBands, BandsInAnyOrderGiveTheWholePass) {
+    struct Case {
+        int width, height, bandRows;
+    };
+    for (const Case c : {Case{40, 33, 32}, Case{50, 100, 7}, Case{7, 5, 2}, Case{13, 9, 1}, Case{5, 3, 1},
+                         Case{2, 2, 1}, Case{64, 64, 64}}) {
+        std::mt19937 random(std::uint32_t(c.width * 1000 + c.height));
+        std::uniform_int_distribution<int> value(0, 5000);
+        // The map has a zero row below it, as the single pass keeps one.
+        std::vector<std::int32_t> whole(std::size_t(c.width) * std::size_t(c.height + 1), 0);
+        for (std::size_t i = 0; i < std::size_t(c.width) * std::size_t(c.height); ++i)
+            whole[i] = value(random);
+        std::vector<std::int32_t> banded = whole;
+        EdfFlag running{1};
+        std::vector<std::int32_t> rows[3] = {std::vector<std::int32_t>(std::size_t(c.width)),
+                                             std::vector<std::int32_t>(std::size_t(c.width)),
+                                             std::vector<std::int32_t>(std::size_t(c.width))};
+        EdfActivityBands bands(c.width, c.height, c.bandRows);
+        for (int pass = 0; pass < 5; ++pass) {
+            ASSERT_TRUE(SmoothActivity(whole.data(), c.width, c.height, rows, &running));
+            bands.KeepBorders(banded.data());
+            for (int b = bands.count() - 1; b >= 0; --b)
+                ASSERT_TRUE(bands.SmoothBand(banded.data(), b, &running));
+            bands.SmoothEdges(banded.data());
+        }
+        EXPECT_EQ(banded, whole) << c.width << " x " << c.height << " in bands of " << c.bandRows;
+    }
+}
+
+} // namespace
