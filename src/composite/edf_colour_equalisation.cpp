@@ -1,5 +1,7 @@
 #include "composite/edf_colour_equalisation.h"
 
+#include "composite/edf_worker_pool.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -83,8 +85,7 @@ void EqualizeFrameColours(const EdfStepContext& step, int frameCount) {
             continue;
         const std::size_t count = step.frame.paddedCells();
         step.workers.Run([&](int k, int n) {
-            const std::size_t begin = count * std::size_t(k) / std::size_t(n);
-            const std::size_t end = count * std::size_t(k + 1) / std::size_t(n);
+            const auto [begin, end] = EdfCellsOfWorker(count, k, n);
             ScaleCells(cells + begin, end - begin, tables);
         });
         step.planes.ReleaseKept(i);

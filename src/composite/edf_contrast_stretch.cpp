@@ -1,6 +1,7 @@
 #include "composite/edf_contrast_stretch.h"
 
 #include "composite/edf_cells.h"
+#include "composite/edf_worker_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -48,11 +49,6 @@ void ApplyStretch(const std::array<std::uint32_t, 256>& table, const std::uint32
     }
 }
 
-// Worker k's run of cells among n.
-std::pair<std::size_t, std::size_t> Share(std::size_t cells, int k, int n) {
-    return {cells * std::size_t(k) / std::size_t(n), cells * std::size_t(k + 1) / std::size_t(n)};
-}
-
 } // namespace
 
 void StretchContrast(const EdfStepContext& step, int frame, int amount) {
@@ -64,7 +60,7 @@ void StretchContrast(const EdfStepContext& step, int frame, int amount) {
     // Counts are kept per worker and added, so the table does not depend on the worker count.
     Histogram perWorker[kEdfMaxWorkers] = {};
     step.workers.Run([&](int k, int n) {
-        const auto [begin, end] = Share(cells, k, n);
+        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
         CountLevels(source.cells() + begin, end - begin, perWorker[k]);
     });
     Histogram histogram{};
@@ -73,7 +69,7 @@ void StretchContrast(const EdfStepContext& step, int frame, int amount) {
             histogram[v] += part[v];
     const auto table = StretchTable(histogram, cells, amount);
     step.workers.Run([&](int k, int n) {
-        const auto [begin, end] = Share(cells, k, n);
+        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
         ApplyStretch(table, source.cells() + begin, result.cells() + begin, end - begin);
     });
 }

@@ -1,6 +1,7 @@
 #include "composite/edf_depth_blend.h"
 
 #include "composite/edf_cells.h"
+#include "composite/edf_worker_pool.h"
 
 void BlendFrameByDepth(const std::uint32_t* depth, const std::uint32_t* frame, const std::uint32_t* next,
                        int index, std::uint32_t* result, std::size_t cells) {
@@ -35,9 +36,7 @@ void BlendByDepth(const EdfStepContext& step, int frameCount) {
         if (frame != nullptr && (last || next != nullptr))
             step.workers.Run([&](int k, int n) {
                 // Each worker blends its own run of cells.
-                const std::size_t cells = step.frame.paddedCells();
-                const std::size_t begin = cells * std::size_t(k) / std::size_t(n);
-                const std::size_t end = cells * std::size_t(k + 1) / std::size_t(n);
+                const auto [begin, end] = EdfCellsOfWorker(step.frame.paddedCells(), k, n);
                 BlendFrameByDepth(depth.cells() + begin, frame + begin, next ? next + begin : nullptr, i,
                                   result.cells() + begin, end - begin);
             });

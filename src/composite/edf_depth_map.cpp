@@ -47,8 +47,7 @@ void ChannelVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, 
     const std::int32_t* decision0 = state.decisionLevel0;
     const std::size_t cells = pyramid.cells(0);
     step.workers.Run([&](int k, int n) {
-        const std::size_t begin = cells * std::size_t(k) / std::size_t(n);
-        const std::size_t end = cells * std::size_t(k + 1) / std::size_t(n);
+        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
         for (std::size_t cell = begin; cell < end; ++cell)
             vote[cell] = std::abs(best0[cell]) > 2 * threshold ? decision0[cell] : 0;
     });
@@ -164,8 +163,7 @@ void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& p
     std::uint32_t* votes = step.planes.Bound(kPlaneDepthVotes);
     const std::size_t cells = pyramid.cells(0);
     step.workers.Run([&](int k, int n) {
-        const std::size_t begin = cells * std::size_t(k) / std::size_t(n);
-        const std::size_t end = cells * std::size_t(k + 1) / std::size_t(n);
+        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
         for (std::size_t cell = begin; cell < end; ++cell)
             votes[cell] = (channel == 0 ? 0 : votes[cell]) | PackVote(vote[cell], channel);
     });

@@ -328,12 +328,10 @@ bool SinglePassStack::FoldFrame(std::uint64_t j, const std::uint8_t* frame) {
         return Fail(EDF_ERR_CANCELLED);
     for (int pass = 0; pass < 5; ++pass) {
         activityBands_->KeepBorders(activity_.data());
-        std::atomic<bool> smoothed{true};
-        EdfForEach(helper_ ? &*helper_ : nullptr, activityBands_->count(), [&](int b) {
-            if (!activityBands_->SmoothBand(activity_.data(), b, &EdfRunFlag))
-                smoothed = false;
-        });
-        if (!smoothed)
+        // The activity bands are the row bands: both are kBandRows tall.
+        if (!OnRowBands([&](int y0, int) {
+                return activityBands_->SmoothBand(activity_.data(), y0 / kBandRows, &EdfRunFlag);
+            }))
             return Fail(EDF_ERR_CANCELLED);
         activityBands_->SmoothEdges(activity_.data());
     }

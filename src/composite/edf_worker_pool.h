@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 constexpr int kEdfMaxWorkers = 4;
@@ -47,6 +48,11 @@ private:
     int begin_;
     int end_;
 };
+
+// Cells 0 .. cells - 1 of a loop over a whole plane, in `count` runs: worker `k`'s run [first, end).
+inline std::pair<std::size_t, std::size_t> EdfCellsOfWorker(std::size_t cells, int k, int count) {
+    return {cells * std::size_t(k) / std::size_t(count), cells * std::size_t(k + 1) / std::size_t(count)};
+}
 
 // The workers a run gets: `forced` when it is not negative (at most four), otherwise two for frames
 // large enough to gain from them and up to four for large runs; odd counts drop by one and fewer than
