@@ -4,10 +4,26 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 inline cv::Matx33d EdfLift(const cv::Matx23d& m) {
     return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), 0, 0, 1};
 }
 
 inline cv::Matx23d EdfDrop(const cv::Matx33d& m) {
     return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2)};
+}
+
+// How far two maps put the corners of a picture of this size apart, at most.
+inline double EdfLargestCornerMove(const cv::Matx23d& a, const cv::Matx23d& b, cv::Size size) {
+    double largest = 0;
+    for (const cv::Point2d c :
+         {cv::Point2d(0, 0), cv::Point2d(size.width - 1, 0), cv::Point2d(0, size.height - 1),
+          cv::Point2d(size.width - 1, size.height - 1)}) {
+        const cv::Matx23d d = a - b;
+        largest = std::max(largest, std::hypot(d(0, 0) * c.x + d(0, 1) * c.y + d(0, 2),
+                                               d(1, 0) * c.x + d(1, 1) * c.y + d(1, 2)));
+    }
+    return largest;
 }

@@ -1,5 +1,8 @@
 #include "composite/edf_affine_warp.h"
 
+#include "composite/edf_warp_eight.h"
+#include "composite/edf_warp_grid.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -11,43 +14,21 @@
 
 namespace {
 
-constexpr int kFractionBits = 5; // source coordinates in 1/32 pixel
-constexpr int kFractions = 1 << kFractionBits;
-constexpr int kMapBits = 10; // the map's steps along a row, in 1/1024 pixel
-constexpr double kMapScale = 1 << kMapBits;
-constexpr int kRoundingOffset = (1 << kMapBits) / kFractions / 2;
+constexpr int kFractionBits = kEdfGridFractionBits;
+constexpr int kFractions = kEdfGridFractions;
+constexpr int kMapBits = kEdfGridMapBits;
 constexpr int kCoefficientBits = 15; // the bicubic weights' fixed point
 constexpr int kCoefficientScale = 1 << kCoefficientBits;
 
-int Rounded(double v) {
-    return int(std::lrint(v));
-}
-
-// The fixed-point coordinates of a row: a pixel's are the row's start plus the column's step,
-// each rounded to 1/1024 pixel, then cut to 1/32.
-struct RowCoordinates {
-    std::vector<int> stepX, stepY; // per target column
-
-    RowCoordinates(const cv::Matx23d& map, int width) : stepX(std::size_t(width)), stepY(std::size_t(width)) {
-        for (int x = 0; x < width; ++x) {
-            stepX[std::size_t(x)] = Rounded(map(0, 0) * x * kMapScale);
-            stepY[std::size_t(x)] = Rounded(map(1, 0) * x * kMapScale);
-        }
-    }
-};
-
-struct RowStart {
-    int x, y;
-};
+using RowCoordinates = EdfGridSteps;
+using RowStart = EdfGridRowStart;
 
 RowStart StartOf(const cv::Matx23d& map, int row) {
-    return {Rounded((map(0, 1) * row + map(0, 2)) * kMapScale) + kRoundingOffset,
-            Rounded((map(1, 1) * row + map(1, 2)) * kMapScale) + kRoundingOffset};
+    return EdfGridStartOf(map, row, kEdfGridInterpolatedRounding);
 }
 
-// The coordinates are kept as 16-bit whole pixels, as in the tables' grid.
 int WholePixel(int fixed) {
-    return std::clamp(fixed >> kFractionBits, -32768, 32767);
+    return EdfGridWholePixel(fixed >> kFractionBits);
 }
 
 int Clip(int v, int size) {
@@ -177,8 +158,8 @@ void BicubicRows(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& map,
         const RowStart start = StartOf(map, y);
         std::uint8_t* out = target.ptr<std::uint8_t>(y);
         for (int x = 0; x < target.cols; ++x, out += Channels) {
-            const int fx = (start.x + steps.stepX[std::size_t(x)]) >> (kMapBits - kFractionBits);
-            const int fy = (start.y + steps.stepY[std::size_t(x)]) >> (kMapBits - kFractionBits);
+            const int fx = (start.x + steps.x[std::size_t(x)]) >> (kMapBits - kFractionBits);
+            const int fy = (start.y + steps.y[std::size_t(x)]) >> (kMapBits - kFractionBits);
             const int sx = WholePixel(fx) - 1, sy = WholePixel(fy) - 1;
             const std::int16_t* w =
                 weights.w[std::size_t((fy & (kFractions - 1)) * kFractions + (fx & (kFractions - 1)))].data();
@@ -211,56 +192,15 @@ void BicubicRows(const cv::Mat& source, cv::Mat& target, const cv::Matx23d& map,
     }
 }
 
-// Picks lanes 0-15 of the sixteen floats lo, hi.
-[[gnu::target("avx2")]] inline __m256 PickOfSixteen(__m256 lo, __m256 hi, __m256i at) {
-    const __m256 fromHigh = _mm256_castsi256_ps(_mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
-    return _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, at), _mm256_permutevar8x32_ps(hi, at), fromHigh);
-}
-
-// Eight pixels of a row from one pair of source rows, where their sources lie within sixteen
-// pixels of the first one's (the maps alignment finds scale and turn the frame by a few percent at
-// most): the sixteen read at once and the pixels picked from them (gathers cost more here than
-// loading one at a time). False, and nothing written, where they do not.
+// Eight pixels of a row at once where their sources allow (edf_warp_eight.h); false, and nothing
+// written, where they do not.
 [[gnu::target("avx2")]] bool BilinearEightNear(const float* s0, std::size_t stride, int width, int height,
                                                const int* stepX, const int* stepY, RowStart start,
                                                float* out) {
-    const __m256i fx =
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(start.x),
-                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stepX))),
-                          kMapBits - kFractionBits);
-    const __m256i fy =
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(start.y),
-                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stepY))),
-                          kMapBits - kFractionBits);
-    const __m256i sx = _mm256_srai_epi32(fx, kFractionBits), sy = _mm256_srai_epi32(fy, kFractionBits);
-    const int firstX = _mm256_extract_epi32(sx, 0), firstY = _mm256_extract_epi32(sy, 0);
-    if (firstY < 0 || firstY >= height - 1 || firstX < 0 || firstX + 16 > width)
+    EdfEightNear taps;
+    if (!EdfFindEightNear(width, height, stride, stepX, stepY, start, taps))
         return false;
-    const __m256i across = _mm256_sub_epi32(sx, _mm256_set1_epi32(firstX));
-    const __m256i off = _mm256_or_si256(
-        _mm256_xor_si256(_mm256_cmpeq_epi32(sy, _mm256_set1_epi32(firstY)), _mm256_set1_epi32(-1)),
-        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), across),
-                        _mm256_cmpgt_epi32(across, _mm256_set1_epi32(14))));
-    if (!_mm256_testz_si256(off, off))
-        return false;
-    const float* r0 = s0 + std::size_t(firstY) * stride + std::size_t(firstX);
-    const float* r1 = r0 + stride;
-    const __m256 lo0 = _mm256_loadu_ps(r0), hi0 = _mm256_loadu_ps(r0 + 8);
-    const __m256 lo1 = _mm256_loadu_ps(r1), hi1 = _mm256_loadu_ps(r1 + 8);
-    const __m256i next = _mm256_add_epi32(across, _mm256_set1_epi32(1));
-    const __m256 v0 = PickOfSixteen(lo0, hi0, across), v1 = PickOfSixteen(lo0, hi0, next);
-    const __m256 v2 = PickOfSixteen(lo1, hi1, across), v3 = PickOfSixteen(lo1, hi1, next);
-    const __m256i fraction = _mm256_set1_epi32(kFractions - 1);
-    const __m256 step = _mm256_set1_ps(1.f / kFractions), one = _mm256_set1_ps(1.f);
-    const __m256 tx1 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(fx, fraction)), step);
-    const __m256 ty1 = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(fy, fraction)), step);
-    const __m256 tx0 = _mm256_sub_ps(one, tx1), ty0 = _mm256_sub_ps(one, ty1);
-    // The weights as the scalar path makes them (LinearWeights), the sum in its order.
-    __m256 sum =
-        _mm256_add_ps(_mm256_mul_ps(v0, _mm256_mul_ps(ty0, tx0)), _mm256_mul_ps(v1, _mm256_mul_ps(ty0, tx1)));
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(v2, _mm256_mul_ps(ty1, tx0)));
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(v3, _mm256_mul_ps(ty1, tx1)));
-    _mm256_storeu_ps(out, sum);
+    _mm256_storeu_ps(out, EdfBilinearEight(s0, stride, taps));
     return true;
 }
 
@@ -318,14 +258,13 @@ void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, 
         for (int x = 0; x < size.width;) {
             if (eightAtOnce && x + 8 <= size.width &&
                 BilinearEightNear(picture.pixels, picture.stride, picture.width, picture.height,
-                                  &steps.stepX[std::size_t(x)], &steps.stepY[std::size_t(x)], start,
-                                  out + x)) {
+                                  &steps.x[std::size_t(x)], &steps.y[std::size_t(x)], start, out + x)) {
                 x += 8;
                 continue;
             }
             for (const int end = std::min(x + 8, size.width); x < end; ++x)
-                out[x] = BilinearPixel(picture, start.x + steps.stepX[std::size_t(x)],
-                                       start.y + steps.stepY[std::size_t(x)]);
+                out[x] = BilinearPixel(picture, start.x + steps.x[std::size_t(x)],
+                                       start.y + steps.y[std::size_t(x)]);
         }
     }
 }

@@ -50,7 +50,7 @@ using Level = EdfCorrelationFitter::Level;
 
 // The smoothed greys, finest first, each level half the one before, down to kCoarseSide.
 std::vector<Level> LevelsOf(const cv::Mat& reference, const cv::Mat& moving) {
-    std::vector<Level> levels{{Smoothed(reference), Smoothed(moving)}};
+    std::vector<Level> levels{{Smoothed(reference), Smoothed(moving), {}}};
     while (std::max(levels.back().reference.cols, levels.back().reference.rows) > kCoarseSide &&
            std::min(levels.back().reference.cols, levels.back().reference.rows) >= 64) {
         Level half;
@@ -87,21 +87,11 @@ bool Plausible(const cv::Matx23d& m, cv::Size size) {
 }
 
 // ECC from `map` on one level; false when it did not converge (uncorrelated or no overlap).
-bool Refine(const Level& level, cv::Matx23d& map, int motion, int iterations) {
-    cv::Mat warp(map, true);
-    warp.convertTo(warp, CV_32F);
-    try {
-        cv::findTransformECC(
-            level.reference, level.moving, warp, motion,
-            cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, iterations, 1e-4),
-            cv::noArray(), 3);
-    } catch (const cv::Exception&) {
+bool Refine(const Level& level, cv::Matx23d& map, EdfEccMotion motion, int iterations) {
+    cv::Matx23f warp = map;
+    if (!level.fitted->Fit(warp, {motion, iterations, 1e-4}))
         return false;
-    }
-    cv::Matx23d found;
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 3; ++c)
-            found(r, c) = warp.at<float>(r, c);
+    const cv::Matx23d found = warp;
     if (!Plausible(found, level.reference.size()))
         return false;
     map = found;
@@ -132,6 +122,8 @@ EdfCorrelationFitter::EdfCorrelationFitter(const cv::Mat& reference, const cv::M
     // Levels finer than the finest fitted only carried the smoothing down: their pictures go.
     for (std::size_t i = 0; i < finest_; ++i)
         levels_[i] = Level{};
+    for (std::size_t i = finest_; i <= coarsest_; ++i)
+        levels_[i].fitted.emplace(levels_[i].reference, levels_[i].moving);
 }
 
 EdfCorrelationFitter::Start EdfCorrelationFitter::FitStart(const cv::Matx23d& start, bool rotation) const {
@@ -139,7 +131,7 @@ EdfCorrelationFitter::Start EdfCorrelationFitter::FitStart(const cv::Matx23d& st
     cv::Matx23d m = start;
     for (std::size_t i = 0; i < coarsest_; ++i)
         m = OnHalfLevel(m);
-    if (!Refine(levels_[coarsest_], m, cv::MOTION_AFFINE, 60))
+    if (!Refine(levels_[coarsest_], m, EdfEccMotion::Affine, 60))
         return fitted;
     fitted.converged = true;
     fitted.map = NearestSimilarity(m, levels_[coarsest_].reference.size(), rotation);
@@ -167,12 +159,12 @@ EdfCorrelationFit EdfCorrelationFitter::Finish(const std::vector<Start>& starts,
     for (std::size_t i = coarsest_; i-- > finest_;) {
         map = OnDoubleLevel(map);
         cv::Matx23d refined = map;
-        if (Refine(levels_[i], refined, cv::MOTION_AFFINE, i == 0 ? kFinestAffineIterations : 40))
+        if (Refine(levels_[i], refined, EdfEccMotion::Affine, i == 0 ? kFinestAffineIterations : 40))
             map = NearestSimilarity(refined, levels_[i].reference.size(), rotation);
     }
     // The projection onto a similarity moves the shift a little: it is fitted again alone.
     cv::Matx23d shifted = map;
-    if (Refine(levels_[finest_], shifted, cv::MOTION_TRANSLATION, 20))
+    if (Refine(levels_[finest_], shifted, EdfEccMotion::Shift, 20))
         map = shifted;
     best.coefficient = CorrelationOnLevel(levels_[finest_], map);
     for (std::size_t i = finest_; i-- > 0;)

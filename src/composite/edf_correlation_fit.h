@@ -7,8 +7,11 @@
 // drowns in noise, and a few specks on black. Both pictures are smoothed alike first, so that
 // frames focused differently compare by what they share.
 
+#include "composite/edf_ecc_fit.h"
+
 #include <opencv2/core.hpp>
 
+#include <optional>
 #include <vector>
 
 struct EdfCorrelationFit {
@@ -42,6 +45,7 @@ public:
     struct Level {
         cv::Mat reference;
         cv::Mat moving;
+        std::optional<EdfEccPair> fitted; // on the levels the maps are fitted on
     };
 
 private:

@@ -6,6 +6,7 @@
 #include "composite/edf_helper_thread.h"
 #include "composite/edf_phase_correlation.h"
 #include "composite/edf_registration_check.h"
+#include "composite/edf_small_linear_solve.h"
 #include "platform/usable_cores.h"
 
 #include <opencv2/imgproc.hpp>
@@ -152,41 +153,11 @@ struct TileShift {
     double weight;
 };
 
-// Solves the symmetric positive definite n x n system M x = v (n <= 4) by Gaussian elimination with
-// partial pivoting; false when M is singular.
-bool SolveSmall(double M[4][4], double v[4], int n, double x[4]) {
-    for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < n; ++r)
-            if (std::abs(M[r][col]) > std::abs(M[pivot][col]))
-                pivot = r;
-        if (M[pivot][col] == 0.0)
-            return false;
-        std::swap(M[col], M[pivot]);
-        std::swap(v[col], v[pivot]);
-        for (int r = col + 1; r < n; ++r) {
-            const double f = M[r][col] / M[col][col];
-            for (int c = col; c < n; ++c)
-                M[r][c] -= f * M[col][c];
-            v[r] -= f * v[col];
-        }
-    }
-    for (int r = n - 1; r >= 0; --r) {
-        double sum = v[r];
-        for (int c = r + 1; c < n; ++c)
-            sum -= M[r][c] * x[c];
-        x[r] = sum / M[r][r];
-    }
-    return true;
-}
-
 // The similarity residual (x + shift(x) = (1 + a) x - b y + ex, b x + (1 + a) y + ey) fitted to
-// the tile shifts by weighted least squares; the fit's (a, b, ex, ey). The normal equations of
-// three or four unknowns are solved here: cv::solve goes through LAPACK, whose code (about a
-// megabyte resident) a small job would map in for this alone.
+// the tile shifts by weighted least squares; the fit's (a, b, ex, ey).
 cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
     const int unknowns = rotation ? 4 : 3;
-    double M[4][4] = {}, v[4] = {};
+    double M[kEdfMaxUnknowns][kEdfMaxUnknowns] = {}, v[kEdfMaxUnknowns] = {};
     const auto addRow = [&](const double(&row)[4], double value, double weight) {
         for (int i = 0; i < unknowns; ++i) {
             for (int j = 0; j < unknowns; ++j)
@@ -198,8 +169,8 @@ cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
         addRow({s.centre.x, 1, 0, rotation ? -s.centre.y : 0}, s.shift.x, s.weight);
         addRow({s.centre.y, 0, 1, rotation ? s.centre.x : 0}, s.shift.y, s.weight);
     }
-    double x[4] = {};
-    if (!SolveSmall(M, v, unknowns, x))
+    double x[kEdfMaxUnknowns] = {};
+    if (!EdfSolveSmall(M, v, unknowns, x))
         return {};
     return {x[0], rotation ? x[3] : 0.0, x[1], x[2]};
 }
@@ -243,19 +214,6 @@ cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles,
                           fit[2] + centre.x - (1 + fit[0]) * centre.x + fit[1] * centre.y, fit[1], 1 + fit[0],
                           fit[3] + centre.y - fit[1] * centre.x - (1 + fit[0]) * centre.y, 0, 0, 1);
     return EdfDrop(EdfLift(map) * residual);
-}
-
-// How far two maps put the corners of a frame of this size apart, at most.
-double LargestCornerMove(const cv::Matx23d& a, const cv::Matx23d& b, cv::Size size) {
-    double largest = 0;
-    for (const cv::Point2d c :
-         {cv::Point2d(0, 0), cv::Point2d(size.width - 1, 0), cv::Point2d(0, size.height - 1),
-          cv::Point2d(size.width - 1, size.height - 1)}) {
-        const cv::Matx23d d = a - b;
-        largest = std::max(largest, std::hypot(d(0, 0) * c.x + d(0, 1) * c.y + d(0, 2),
-                                               d(1, 0) * c.x + d(1, 1) * c.y + d(1, 2)));
-    }
-    return largest;
 }
 
 // Whether the whole frame, brought under the reference by the map, lies within a pixel of it. On
@@ -374,8 +332,9 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
         const cv::Matx23d refined = RefineOnTiles(moving, tiles, map, options.rotation, helper);
         // A refinement that moves no corner by more than the limit cannot leave the whole frame
         // further off than that: only larger ones are measured.
-        if (refined == map || (LargestCornerMove(searched, refined, reference.size()) > kMaxRefinedResidual &&
-                               !LiesOnWholeFrame(*whole, refined)))
+        if (refined == map ||
+            (EdfLargestCornerMove(searched, refined, reference.size()) > kMaxRefinedResidual &&
+             !LiesOnWholeFrame(*whole, refined)))
             break;
         map = refined;
     }
@@ -512,7 +471,7 @@ double UncoveredShare(const std::vector<Matrix>& fromFirst, int reference, int w
 
 cv::Matx23d WholeShiftIfNear(const cv::Matx23d& map, int width, int height) {
     const cv::Matx23d whole(1, 0, std::round(map(0, 2)), 0, 1, std::round(map(1, 2)));
-    return LargestCornerMove(map, whole, cv::Size(width, height)) <= kWholeShiftTolerance ? whole : map;
+    return EdfLargestCornerMove(map, whole, cv::Size(width, height)) <= kWholeShiftTolerance ? whole : map;
 }
 
 int CommonViewReference(const std::vector<Matrix>& fromFirst, int width, int height) {

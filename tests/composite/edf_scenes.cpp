@@ -4,9 +4,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <random>
 
 namespace edftest {
@@ -216,6 +218,13 @@ BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, EdfMethod method
     if (method == DepthStack)
         options.depth = {3, 2, 300, 800, 3};
     return StackFrames(frames, options);
+}
+
+cv::Matx23d SimilarityMap(cv::Size size, double scale, double degrees, double dx, double dy) {
+    const double cx = (size.width - 1) / 2.0, cy = (size.height - 1) / 2.0;
+    const double t = degrees * std::numbers::pi / 180.0;
+    const double a = scale * std::cos(t), b = scale * std::sin(t);
+    return {a, -b, cx - a * cx + b * cy + dx, b, a, cy - b * cx - a * cy + dy};
 }
 
 } // namespace edftest

@@ -29,6 +29,8 @@ cv::Mat ToMat(const PackedDib& dib);
 PackedDib FromMat(const cv::Mat& bgr);
 // Variance of the Laplacian of the grey image inside the rectangle.
 double Sharpness(const cv::Mat& bgr, const cv::Rect& r);
+// A similarity about the picture's centre: the moving frame's coordinates of reference pixels.
+cv::Matx23d SimilarityMap(cv::Size size, double scale, double degrees, double dx, double dy);
 
 struct Recorder {
     std::vector<std::int32_t> codes;
