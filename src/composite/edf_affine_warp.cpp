@@ -238,11 +238,6 @@ float BilinearPixel(const FloatPicture& picture, int fixedX, int fixedY) {
            v3 * (ty.far * tx.far);
 }
 
-bool HaveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-
 } // namespace
 
 void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, const cv::Matx23d& map) {
@@ -250,7 +245,7 @@ void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, 
     target.create(size, CV_32F);
     const RowCoordinates steps(map, size.width);
     const FloatPicture picture{source.ptr<float>(), source.step / sizeof(float), source.cols, source.rows};
-    const bool eightAtOnce = HaveAvx2();
+    const bool eightAtOnce = EdfHaveAvx2();
     for (int y = 0; y < size.height; ++y) {
         const RowStart start = StartOf(map, y);
         float* out = target.ptr<float>(y);

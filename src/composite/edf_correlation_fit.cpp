@@ -1,9 +1,9 @@
 #include "composite/edf_correlation_fit.h"
 
 #include "composite/edf_affine_lift.h"
+#include "composite/edf_covered_correlation.h"
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/video/tracking.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -99,20 +99,8 @@ bool Refine(const Level& level, cv::Matx23d& map, EdfEccMotion motion, int itera
 }
 
 double CorrelationOnLevel(const Level& level, const cv::Matx23d& map) {
-    const cv::Size size = level.reference.size();
-    cv::Mat moved, covered;
-    cv::warpAffine(level.moving, moved, cv::Mat(map), size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                   cv::BORDER_CONSTANT);
-    cv::warpAffine(cv::Mat(level.moving.size(), CV_8U, cv::Scalar(255)), covered, cv::Mat(map), size,
-                   cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
-    cv::erode(covered, covered, cv::Mat(), cv::Point(-1, -1), 2);
-    if (cv::countNonZero(covered) < int(size.area() / 4))
-        return -1.0;
-    try {
-        return cv::computeECC(level.reference, moved, covered);
-    } catch (const cv::Exception&) {
-        return -1.0;
-    }
+    const EdfCoveredCorrelation c = EdfCorrelateCovered(level.reference, level.moving, map);
+    return c.covered < std::size_t(level.reference.size().area() / 4) ? -1.0 : c.coefficient;
 }
 
 } // namespace

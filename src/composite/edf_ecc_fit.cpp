@@ -1,8 +1,11 @@
 #include "composite/edf_ecc_fit.h"
 
+#include "composite/edf_covered_correlation.h"
+#include "composite/edf_lane_sums.h"
 #include "composite/edf_small_linear_solve.h"
 #include "composite/edf_warp_eight.h"
 #include "composite/edf_warp_grid.h"
+#include "composite/edf_zero_border_taps.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,8 +15,6 @@
 
 namespace {
 
-constexpr int kInterpolationShift = kEdfGridMapBits - kEdfGridFractionBits;
-
 cv::Mat SmoothedFloat(const cv::Mat& picture) {
     cv::Mat out;
     picture.convertTo(out, CV_32F);
@@ -21,59 +22,9 @@ cv::Mat SmoothedFloat(const cv::Mat& picture) {
     return out;
 }
 
-struct FloatPlane {
-    const float* pixels;
-    std::size_t stride; // floats
-};
-
-FloatPlane PlaneOf(const cv::Mat& m) {
-    return {m.ptr<float>(), m.step / sizeof(float)};
-}
-
-// The moving picture and its gradients at one reference pixel, bilinear on the warp grid with zero
-// outside the picture (the library's sum order, so that the values are its own).
-struct Sample {
-    float image, gradientX, gradientY;
-};
-
+// The moving picture and its gradients, sampled alike.
 struct MovingPlanes {
-    FloatPlane image, gradientX, gradientY;
-    int width, height;
-
-    Sample At(int fixedX, int fixedY) const {
-        const int fx = fixedX >> kInterpolationShift, fy = fixedY >> kInterpolationShift;
-        const int sx = EdfGridWholePixel(fx >> kEdfGridFractionBits);
-        const int sy = EdfGridWholePixel(fy >> kEdfGridFractionBits);
-        const float tx = float(fx & (kEdfGridFractions - 1)) * (1.f / kEdfGridFractions);
-        const float ty = float(fy & (kEdfGridFractions - 1)) * (1.f / kEdfGridFractions);
-        const float w0 = (1.f - ty) * (1.f - tx), w1 = (1.f - ty) * tx, w2 = ty * (1.f - tx), w3 = ty * tx;
-        if (unsigned(sx) < unsigned(width - 1) && unsigned(sy) < unsigned(height - 1)) {
-            const auto tap = [&](const FloatPlane& p) {
-                const float* s = p.pixels + std::size_t(sy) * p.stride + std::size_t(sx);
-                return s[0] * w0 + s[1] * w1 + s[p.stride] * w2 + s[p.stride + 1] * w3;
-            };
-            return {tap(image), tap(gradientX), tap(gradientY)};
-        }
-        if (sx >= width || sx + 1 < 0 || sy >= height || sy + 1 < 0)
-            return {0.f, 0.f, 0.f};
-        const bool in00 = sx >= 0 && sy >= 0, in01 = sx + 1 < width && sy >= 0;
-        const bool in10 = sx >= 0 && sy + 1 < height, in11 = sx + 1 < width && sy + 1 < height;
-        const auto tap = [&](const FloatPlane& p) {
-            const auto at = [&](int x, int y) {
-                return p.pixels[std::size_t(y) * p.stride + std::size_t(x)];
-            };
-            const float v0 = in00 ? at(sx, sy) : 0.f, v1 = in01 ? at(sx + 1, sy) : 0.f;
-            const float v2 = in10 ? at(sx, sy + 1) : 0.f, v3 = in11 ? at(sx + 1, sy + 1) : 0.f;
-            return v0 * w0 + v1 * w1 + v2 * w2 + v3 * w3;
-        };
-        return {tap(image), tap(gradientX), tap(gradientY)};
-    }
-
-    bool Covers(int fixedX, int fixedY) const {
-        const int x = EdfGridWholePixel(fixedX >> kEdfGridMapBits);
-        const int y = EdfGridWholePixel(fixedY >> kEdfGridMapBits);
-        return unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height);
-    }
+    EdfFloatPlane image, gradientX, gradientY;
 };
 
 // One iteration's sums over the reference pixels. J is the warped picture's Jacobian by the map's
@@ -86,51 +37,28 @@ template <int N> struct IterationSums {
     double jacobianImage[N] = {};     // sum of J v
     double jacobianCovered[N] = {};   // sum of m J
     double jacobianReference[N] = {}; // sum of m J t
-    double covered = 0, image = 0, imageSquares = 0, reference = 0, referenceSquares = 0, product = 0;
+    EdfCorrelationMoments covered;    // of the reference and the warped picture over the covered pixels
 };
 
 // The sums along one row, with the gradients gx = a, gy = b and the column x: the Jacobian's
 // entries are a and b times x, y or one, so every product of two of them is a row sum below times
 // a power of the row's y.
+// clang-format off
 enum RowSum {
-    kAA,
-    kAB,
-    kBB, // a a, a b, b b
-    kAAX,
-    kABX,
-    kBBX, // times x
-    kAAXX,
-    kABXX,
-    kBBXX, // times x x
-    kAV,
-    kBV,
-    kAVX,
-    kBVX, // a v, b v, times x
-    kMA,
-    kMB,
-    kMAX,
-    kMBX, // m a, m b, times x
-    kMAT,
-    kMBT,
-    kMATX,
-    kMBTX, // m a t, m b t, times x
-    kM,
-    kMV,
-    kMVV,
-    kMT,
-    kMTT,
-    kMTV,
+    kAA, kAB, kBB,            // a a, a b, b b
+    kAAX, kABX, kBBX,         // times x
+    kAAXX, kABXX, kBBXX,      // times x x
+    kAV, kBV, kAVX, kBVX,     // a v, b v, times x
+    kMA, kMB, kMAX, kMBX,     // m a, m b, times x
+    kMAT, kMBT, kMATX, kMBTX, // m a t, m b t, times x
+    kM, kMV, kMVV, kMT, kMTT, kMTV,
     kRowSums
 };
+// clang-format on
 
-constexpr int kLanes = 8; // columns summed side by side in floats; a row's lanes are added in doubles
-
-// Lane k sums the columns k, k + 8, ...: independent float sums the compiler keeps in vectors
-// without reordering any one of them.
 void SumRow(const float* v, const float* a, const float* b, const float* m, const float* t, int width,
             double (&out)[kRowSums]) {
-    float lanes[kRowSums][kLanes] = {};
-    const auto add = [&](int lane, int x) {
+    const auto add = [&](float(&lanes)[kRowSums][kEdfLanes], int lane, int x) {
         const float X = float(x), ai = a[x], bi = b[x], vi = v[x], mi = m[x], ti = t[x];
         const float aa = ai * ai, ab = ai * bi, bb = bi * bi, av = ai * vi, bv = bi * vi;
         const float ma = mi * ai, mb = mi * bi, mat = ma * ti, mbt = mb * ti, mv = mi * vi, mt = mi * ti;
@@ -162,18 +90,7 @@ void SumRow(const float* v, const float* a, const float* b, const float* m, cons
         lanes[kMTT][lane] += mt * ti;
         lanes[kMTV][lane] += mt * vi;
     };
-    int x = 0;
-    for (; x + kLanes <= width; x += kLanes)
-        for (int lane = 0; lane < kLanes; ++lane)
-            add(lane, x + lane);
-    for (int lane = 0; x < width; ++x, ++lane)
-        add(lane, x);
-    for (int k = 0; k < kRowSums; ++k) {
-        double sum = 0;
-        for (int lane = 0; lane < kLanes; ++lane)
-            sum += lanes[k][lane];
-        out[k] = sum;
-    }
+    EdfLaneSums<kRowSums>(width, add, out);
 }
 
 // A row's sums into the iteration's, the Jacobian's entries in the library's order: for the affine
@@ -211,12 +128,7 @@ template <int N> void AddRow(const double (&r)[kRowSums], double y, IterationSum
         s.jacobianReference[0] += r[kMAT];
         s.jacobianReference[1] += r[kMBT];
     }
-    s.covered += r[kM];
-    s.image += r[kMV];
-    s.imageSquares += r[kMVV];
-    s.reference += r[kMT];
-    s.referenceSquares += r[kMTT];
-    s.product += r[kMTV];
+    s.covered += EdfCorrelationMoments{r[kM], r[kMT], r[kMTT], r[kMV], r[kMVV], r[kMTV]};
 }
 
 // The moving picture, its gradients and the mask along one reference row.
@@ -230,13 +142,14 @@ struct WarpedRow {
 
 void WarpPixels(const MovingPlanes& moving, const EdfGridSteps& steps, EdfGridRowStart start,
                 EdfGridRowStart nearest, std::size_t from, std::size_t end, WarpedRow& row) {
+    const int width = moving.image.width, height = moving.image.height;
     for (std::size_t x = from; x < end; ++x) {
         const int stepX = steps.x[x], stepY = steps.y[x];
-        const Sample s = moving.At(start.x + stepX, start.y + stepY);
-        row.image[x] = s.image;
-        row.gradientX[x] = s.gradientX;
-        row.gradientY[x] = s.gradientY;
-        row.covered[x] = moving.Covers(nearest.x + stepX, nearest.y + stepY) ? 1.f : 0.f;
+        const EdfZeroBorderTaps taps(start.x + stepX, start.y + stepY, width, height);
+        row.image[x] = taps.Of(moving.image);
+        row.gradientX[x] = taps.Of(moving.gradientX);
+        row.gradientY[x] = taps.Of(moving.gradientY);
+        row.covered[x] = EdfCoveredByNearest(nearest.x + stepX, nearest.y + stepY, width, height) ? 1.f : 0.f;
     }
 }
 
@@ -245,8 +158,8 @@ void WarpPixels(const MovingPlanes& moving, const EdfGridSteps& steps, EdfGridRo
 [[gnu::target("avx2")]] bool WarpEightNear(const MovingPlanes& moving, const EdfGridSteps& steps,
                                            EdfGridRowStart start, std::size_t x, WarpedRow& row) {
     EdfEightNear taps;
-    if (!EdfFindEightNear(moving.width, moving.height, moving.image.stride, &steps.x[x], &steps.y[x], start,
-                          taps))
+    if (!EdfFindEightNear(moving.image.width, moving.image.height, moving.image.stride, &steps.x[x],
+                          &steps.y[x], start, taps))
         return false;
     _mm256_storeu_ps(&row.image[x], EdfBilinearEight(moving.image.pixels, moving.image.stride, taps));
     _mm256_storeu_ps(&row.gradientX[x],
@@ -257,15 +170,10 @@ void WarpPixels(const MovingPlanes& moving, const EdfGridSteps& steps, EdfGridRo
     return true;
 }
 
-bool HaveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-
 void WarpRow(const MovingPlanes& moving, const EdfGridSteps& steps, EdfGridRowStart start,
              EdfGridRowStart nearest, WarpedRow& row) {
     const std::size_t width = row.image.size();
-    const bool eightAtOnce = HaveAvx2();
+    const bool eightAtOnce = EdfHaveAvx2();
     for (std::size_t x = 0; x < width;) {
         const std::size_t end = std::min(x + 8, width);
         if (!(eightAtOnce && end - x == 8 && WarpEightNear(moving, steps, start, x, row)))
@@ -331,17 +239,12 @@ template <int N> void Update(cv::Matx23f& map, const double (&step)[N]) {
 template <int N>
 std::optional<double> Step(cv::Matx23f& map, const cv::Mat& reference, const MovingPlanes& moving) {
     const IterationSums<N> s = SumsUnder<N>(map, reference, moving);
-    if (s.covered == 0)
+    if (s.covered.count == 0)
         return std::nullopt;
-    const double n = s.covered;
-    const double imageMean = s.image / n, referenceMean = s.reference / n;
-    const double imageVariance = std::max(s.imageSquares / n - imageMean * imageMean, 0.0);
-    const double referenceVariance = std::max(s.referenceSquares / n - referenceMean * referenceMean, 0.0);
-    const double imageNorm = std::sqrt(n * imageVariance), referenceNorm = std::sqrt(n * referenceVariance);
-    // The means are subtracted as floats, as the library does.
-    const double mi = float(imageMean), mt = float(referenceMean);
-    const double correlation = s.product - mi * s.reference - mt * s.image + n * mi * mt;
-    const double rho = correlation / (imageNorm * referenceNorm);
+    const EdfCorrelationMoments::Centred c = s.covered.Centre();
+    const double mi = c.movingMean, mt = c.referenceMean, correlation = c.correlation;
+    const double imageNorm = c.movingNorm;
+    const double rho = c.Coefficient();
     if (std::isnan(rho))
         return std::nullopt;
     double imageProjection[N], referenceProjection[N];
@@ -377,8 +280,7 @@ EdfEccPair::EdfEccPair(const cv::Mat& reference, const cv::Mat& moving)
 }
 
 std::optional<double> EdfEccPair::Fit(cv::Matx23f& map, const EdfEccOptions& options) const {
-    const MovingPlanes moving{PlaneOf(moving_), PlaneOf(gradientX_), PlaneOf(gradientY_), moving_.cols,
-                              moving_.rows};
+    const MovingPlanes moving{EdfFloatPlane(moving_), EdfFloatPlane(gradientX_), EdfFloatPlane(gradientY_)};
     double rho = -1, lastRho = -options.epsilon;
     for (int i = 1; i <= options.iterations && std::fabs(rho - lastRho) >= options.epsilon; ++i) {
         const std::optional<double> reached = options.motion == EdfEccMotion::Affine

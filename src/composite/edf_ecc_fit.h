@@ -5,9 +5,9 @@
 // or a shift. It keeps the arithmetic of OpenCV's findTransformECC (3x3 Gaussian of both pictures,
 // central-difference gradients, its warp grid with zero outside, the mask of pixels whose nearest
 // source lies in the picture, the float map), which the registration's limits were set with. Ours
-// prepares a pair once for all its fits, and makes each iteration's sums in one pass over the
-// pixels: the library's call warped three pictures and a mask into fresh ones and built a six-plane
-// Jacobian every iteration, some 3 ms an iteration at 256 x 192 against a few hundred microseconds.
+// prepares a pair once for all its fits and makes each iteration's sums in one pass over the
+// pixels, where the library's call warped three pictures and a mask into fresh ones and built a
+// six-plane Jacobian every iteration: at 256 x 192, 3 ms an iteration against about 0.6 ms.
 
 #include <opencv2/core.hpp>
 

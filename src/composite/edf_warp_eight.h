@@ -12,6 +12,12 @@
 
 #include <cstddef>
 
+// Whether this processor runs the eight-at-once paths below.
+inline bool EdfHaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
 struct EdfEightNear {
     std::size_t first;         // offset of the first pixel's top-left tap, in floats
     __m256i left, right;       // each pixel's tap columns counted from the first pixel's left one
