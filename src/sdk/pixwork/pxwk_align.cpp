@@ -23,25 +23,6 @@ cv::Mat GreyOf(const cv::Mat& bgr, double factor) {
     return grey;
 }
 
-double EntropyOf(const cv::Mat& bgr) {
-    cv::Mat grey;
-    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
-    int hist[256] = {};
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x)
-            ++hist[row[x]];
-    }
-    const double total = double(grey.rows) * grey.cols;
-    double entropy = 0.0;
-    for (int v : hist)
-        if (v > 0) {
-            const double p = v / total;
-            entropy -= p * std::log2(p);
-        }
-    return entropy;
-}
-
 // Focus series move by a little: small scale, rotation and shear, a shift below an eighth.
 bool PlausibleWarp(const cv::Mat& w, cv::Size size) {
     const double a = w.at<float>(0, 0), b = w.at<float>(0, 1), c = w.at<float>(1, 0), d = w.at<float>(1, 1);
@@ -51,21 +32,6 @@ bool PlausibleWarp(const cv::Mat& w, cv::Size size) {
 }
 
 } // namespace
-
-int pxwk_entropy(const std::uint8_t* const* frames, std::uint64_t count, int width, int height) {
-    if (frames == nullptr || count == 0 || width < 1 || height < 1)
-        return -1;
-    int best = 0;
-    double bestEntropy = -1.0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const double e = EntropyOf(WrapRows(frames[i], width, height));
-        if (e > bestEntropy) {
-            bestEntropy = e;
-            best = int(i);
-        }
-    }
-    return best;
-}
 
 int pxwk_matcher(std::uint8_t* image, const std::uint8_t* reference, int width, int height) {
     if (image == nullptr || reference == nullptr || width < 8 || height < 8)
