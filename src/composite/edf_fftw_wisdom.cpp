@@ -154,6 +154,12 @@ void edf_set_fftw_wisdom_file(const std::filesystem::path& path) {
     file.written.clear();
 }
 
+bool EdfKeepsFftwWisdom() {
+    WisdomFile& file = TheWisdomFile();
+    std::lock_guard lock(file.lock);
+    return !file.path.empty();
+}
+
 bool EdfImportFftwWisdom(std::string_view text) {
     const std::string terminated(text);
     std::lock_guard lock(edf_fftw_planner_mutex());

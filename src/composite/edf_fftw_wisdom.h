@@ -3,7 +3,7 @@
 // even when told to estimate; a small stack's planning took longer than its transforms did. FFTW
 // can write its choices (its "wisdom") out and read them back: they are kept in a file between
 // runs, so a job at a frame size met before plans almost at once. The plans made from them are the
-// ones the planner would choose, so the results do not change.
+// ones the planner made, so a job's result does not change from one run to the next.
 
 #include <filesystem>
 #include <string_view>
@@ -11,6 +11,9 @@
 // Where the choices are kept; an empty path (the default) keeps none. Set before the dispatcher
 // starts.
 void edf_set_fftw_wisdom_file(const std::filesystem::path& path);
+// Whether choices are kept in a file: only then is it worth timing the candidates for a transform
+// (a second or so per size, paid once on this machine) rather than estimating.
+bool EdfKeepsFftwWisdom();
 
 // Reads the file's choices into the planner once per path. Threaded planning must be set up first:
 // the choices name its solvers, and FFTW refuses choices made under another set of them.

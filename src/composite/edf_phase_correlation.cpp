@@ -2,6 +2,7 @@
 
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_fftw.h"
+#include "composite/edf_fftw_wisdom.h"
 
 #include <fftw3.h>
 
@@ -42,8 +43,12 @@ public:
         const int threads = fftwf_planner_nthreads();
         if (threads > 1)
             fftwf_plan_with_nthreads(1);
-        forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial_, spectral_, FFTW_ESTIMATE);
-        inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral_, spatial_, FFTW_ESTIMATE);
+        // A registration works at a few sizes of at most 512 pixels, the same for every job from one
+        // camera, and spends a third of its time in these transforms: where the choices are kept,
+        // timing the candidates once makes every later job's transforms a third to a half faster.
+        const unsigned rigour = EdfKeepsFftwWisdom() ? FFTW_MEASURE : FFTW_ESTIMATE;
+        forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial_, spectral_, rigour);
+        inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral_, spatial_, rigour);
         if (threads > 1)
             fftwf_plan_with_nthreads(threads);
         if (forward_ == nullptr || inverse_ == nullptr || spatial_ == nullptr || spectral_ == nullptr) {

@@ -2,6 +2,7 @@
 // did, a damaged text is refused whole, and a job writes the file only when it planned something new.
 #include "composite/edf_fftw.h"
 #include "composite/edf_fftw_wisdom.h"
+#include "composite/edf_phase_correlation.h"
 #include "edf_scenes.h"
 
 #include <fftw3.h>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -166,4 +169,36 @@ TEST_F(FftwWisdom, ADamagedFileIsLeftUnreadAndReplacedByTheNextJob) {
     ASSERT_EQ(StackFrames(TwoFrames(120, 90), SinglePass, false).code, EDF_CODE_DONE);
     Forget();
     EXPECT_TRUE(EdfImportFftwWisdom(ReadText(File())));
+}
+
+// Where choices are kept, the registration's transforms are planned by timing the candidates, and
+// which one won depends on the run. Kept in the file, those choices are the next run's plans: the
+// same composite, nothing new to write.
+TEST_F(FftwWisdom, AnAlignedJobsTimedChoicesAreKeptAndGiveTheSameCompositeAgain) {
+    const auto fresh = [&] {
+        Forget();
+        EdfReleasePhaseTransforms();
+        edf_set_fftw_wisdom_file(File());
+        EdfReadFftwWisdom();
+    };
+    const cv::Mat sharp = SharpPattern(200, 150, 7);
+    cv::Mat moved;
+    cv::warpAffine(sharp, moved, cv::Matx23d(1.01, 0, -2.6, 0, 1.01, 1.4), sharp.size(), cv::INTER_CUBIC,
+                   cv::BORDER_REFLECT);
+    cv::GaussianBlur(moved, moved, cv::Size(5, 5), 1.2);
+    const std::vector<cv::Mat> frames{sharp, moved};
+
+    fresh();
+    const BufferJobResult first = StackFrames(frames, Maximum, true);
+    ASSERT_EQ(first.code, EDF_CODE_DONE);
+    const std::string written = ReadText(File());
+    ASSERT_FALSE(written.empty());
+    const auto writtenAt = std::filesystem::last_write_time(File());
+
+    fresh();
+    const BufferJobResult again = StackFrames(frames, Maximum, true);
+    ASSERT_EQ(again.code, EDF_CODE_DONE);
+    EXPECT_EQ(cv::norm(again.image, first.image, cv::NORM_INF), 0.0);
+    EXPECT_EQ(std::filesystem::last_write_time(File()), writtenAt);
+    EXPECT_EQ(Lines(ReadText(File())), Lines(written));
 }
