@@ -8,6 +8,7 @@
 #include "composite/edf_registration_check.h"
 #include "composite/edf_stack_registration.h"
 #include "composite/edf_start_on_thread.h"
+#include "composite/edf_zero_border_taps.h"
 
 #include "image/packed_dib.h"
 #include "platform/usable_cores.h"
@@ -112,6 +113,8 @@ private:
     // Frame j resampled onto the reference into `target`, with the cells that came from inside it
     // marked in `inside`.
     void Resample(std::uint64_t j, std::uint8_t* target, cv::Mat& inside) const;
+    // Rows [y0, y1) of it, `inside` allocated.
+    void ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Mat& inside, int y0, int y1) const;
     // What the check reads of frame j moved onto the reference (through `buffer`).
     struct CheckLook {
         cv::Mat grey;
@@ -214,18 +217,22 @@ bool SinglePassStack::Register() {
 }
 
 void SinglePassStack::Resample(std::uint64_t j, std::uint8_t* target, cv::Mat& inside) const {
+    inside.create(height_, width_, CV_8U);
+    ResampleRows(j, target, inside, 0, height_);
+}
+
+void SinglePassStack::ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Mat& inside, int y0,
+                                   int y1) const {
     const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
     cv::Mat aligned(height_, width_, CV_8UC3, target, stride_);
     const bool moved =
         j < registration_.toFrame.size() && !EdfIsIdentity(registration_.toFrame[j], width_, height_);
     if (moved) {
-        const cv::Mat map(registration_.toFrame[j]);
-        EdfWarpBytesBicubic(source, aligned, registration_.toFrame[j], 0, height_);
-        cv::warpAffine(cv::Mat(height_, width_, CV_8U, cv::Scalar(1)), inside, map, aligned.size(),
-                       cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
+        EdfWarpBytesBicubic(source, aligned, registration_.toFrame[j], y0, y1);
+        EdfMarkCovered(registration_.toFrame[j], source.size(), inside, y0, y1);
     } else {
-        source.copyTo(aligned);
-        inside = cv::Mat(height_, width_, CV_8U, cv::Scalar(1));
+        source.rowRange(y0, y1).copyTo(aligned.rowRange(y0, y1));
+        inside.rowRange(y0, y1).setTo(1);
     }
 }
 
@@ -442,7 +449,12 @@ bool SinglePassStack::Run(std::uint8_t* output) {
             moved = firstLook_.data();
             inside_ = std::move(firstInside_);
         } else {
-            Resample(j, aligned_.data(), inside_);
+            // The frame is moved in the row bands the folding shares with its helper.
+            inside_.create(height_, width_, CV_8U);
+            OnRowBands([&](int y0, int y1) {
+                ResampleRows(j, aligned_.data(), inside_, y0, y1);
+                return true;
+            });
         }
         if (!FoldFrame(j, moved))
             return false;

@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 
 #include <cstddef>
+#include <cstdint>
 
 struct EdfFloatPlane {
     const float* pixels;
@@ -67,4 +68,18 @@ inline bool EdfCoveredByNearest(int fixedX, int fixedY, int width, int height) {
     const int x = EdfGridWholePixel(fixedX >> kEdfGridMapBits);
     const int y = EdfGridWholePixel(fixedY >> kEdfGridMapBits);
     return unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height);
+}
+
+// Rows [firstRow, endRow) of `mask` (CV_8U, allocated): 1 where the target pixel's nearest source
+// lies in a picture of `source` size under `map`, else 0. The same as warpAffine's nearest-neighbour
+// warp of a picture of ones with zero outside, a band of rows at a time.
+inline void EdfMarkCovered(const cv::Matx23d& map, cv::Size source, cv::Mat& mask, int firstRow, int endRow) {
+    const EdfGridSteps steps(map, mask.cols);
+    for (int y = firstRow; y < endRow; ++y) {
+        const EdfGridRowStart nearest = EdfGridStartOf(map, y, kEdfGridNearestRounding);
+        std::uint8_t* row = mask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < mask.cols; ++x)
+            row[x] = EdfCoveredByNearest(nearest.x + steps.x[std::size_t(x)],
+                                         nearest.y + steps.y[std::size_t(x)], source.width, source.height);
+    }
 }

@@ -1,4 +1,5 @@
 #include "composite/edf_covered_correlation.h"
+#include "composite/edf_zero_border_taps.h"
 #include "edf_scenes.h"
 #include "support/test_support.h"
 
@@ -8,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,4 +70,21 @@ TEST(EdfCoveredCorrelation, FlatPictureIsNotANumber) {
         EdfCorrelateCovered(reference, cv::Mat(size, CV_32F, cv::Scalar(7)), cv::Matx23d(1, 0, 0, 0, 1, 0));
     EXPECT_EQ(c.covered, std::size_t(size.area()));
     EXPECT_TRUE(std::isnan(c.coefficient));
+}
+
+// The covered pixels marked a band of rows at a time are warpAffine's nearest-neighbour warp of a
+// picture of ones, to the pixel: maps that move the frame partly off, scale and turn it.
+TEST(EdfMarkCovered, BandsGiveTheLibrarysMask) {
+    const cv::Size size(157, 119);
+    for (const cv::Matx23d& map : {edftest::SimilarityMap(size, 1.0, 0.0, 3.5, -2.5),
+                                   edftest::SimilarityMap(size, 1.03, 1.5, -7.25, 4.0),
+                                   edftest::SimilarityMap(size, 0.96, -2.0, 0.5, 0.5)}) {
+        cv::Mat library;
+        cv::warpAffine(cv::Mat(size, CV_8U, cv::Scalar(1)), library, cv::Mat(map), size,
+                       cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
+        cv::Mat ours(size, CV_8U, cv::Scalar(7));
+        for (int y0 = 0; y0 < size.height; y0 += 32)
+            EdfMarkCovered(map, size, ours, y0, std::min(size.height, y0 + 32));
+        EXPECT_EQ(cv::countNonZero(ours != library), 0);
+    }
 }
