@@ -28,6 +28,9 @@ namespace {
 
 // Rows of the bands the job's thread and its helper share out.
 constexpr int kBandRows = 32;
+// The share of a frame's rows the check moves on its second thread: the thread's part takes about
+// as long as a measurement and the rest of the frame together.
+constexpr double kCheckTopShare = 0.6;
 
 // Highlights above 191 are compressed before sharpening so that the boost does not clip them.
 inline int Highlight(int v) {
@@ -244,24 +247,31 @@ SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, std::uint8_t
 }
 
 bool SinglePassStack::CheckNeighbours() {
-    // Each frame is moved and looked at on a second thread while the one before is measured
-    // against its neighbour; the first is looked at here while the second is on the thread. One
-    // look runs on the thread at a time, so the later ones share one buffer; the first frame's is
-    // kept for the fold.
+    // Frame j is moved in two parts: its top rows on a second thread while this one measures the
+    // pair before it, the rest here after that; then its grey is read. A whole frame moved on the
+    // thread took longer than a measurement, and this thread waited for it. The later frames share
+    // one buffer; the first frame's look is kept for the fold.
     firstLook_.resize(stride_ * std::size_t(height_));
     std::vector<std::uint8_t> buffer(stride_ * std::size_t(height_));
-    const auto startLook = [this, &buffer](std::uint64_t j) {
-        return EdfStartOnThread([this, &buffer, j] { return LookAt(j, buffer.data()); });
+    const int split = int(std::lround(height_ * kCheckTopShare));
+    cv::Mat inside;
+    const auto startTop = [&](std::uint64_t j) {
+        inside.create(height_, width_, CV_8U); // the look before keeps its own
+        return EdfStartOnThread([this, &buffer, rows = inside, j, split]() mutable {
+            ResampleRows(j, buffer.data(), rows, 0, split);
+        });
     };
-    std::future<CheckLook> next = startLook(1);
+    std::future<void> top = startTop(1);
     CheckLook previous = LookAt(0, firstLook_.data());
     firstInside_ = previous.inside;
     for (std::uint64_t j = 1; j < count_; ++j) {
-        CheckLook current = next.get();
+        ResampleRows(j, buffer.data(), inside, split, height_);
+        top.get();
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
+        CheckLook current{GreyOf(buffer.data()), inside};
         if (j + 1 < count_)
-            next = startLook(j + 1);
+            top = startTop(j + 1);
         const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
         const cv::Mat both = current.inside & previous.inside;
         const EdfSharedView shared{double(cv::countNonZero(both)) / double(both.total()),
@@ -270,8 +280,8 @@ bool SinglePassStack::CheckNeighbours() {
             EdfJudgeNeighbours(previous.grey, current.grey, width_, shared, alignment, int(j));
         if (verdict.refused()) {
             // The report may end the caller's wait and free the frames the next look reads.
-            if (next.valid())
-                next.wait();
+            if (top.valid())
+                top.wait();
             EdfReportNotAligned(report_, verdict);
             return false;
         }
