@@ -34,8 +34,8 @@ int HalfWidth(cv::Size size) {
 // same correlation.
 class HalfSpectrumTransforms {
 public:
-    explicit HalfSpectrumTransforms(cv::Size size)
-        : size_(size), spatial_(fftwf_alloc_real(std::size_t(size.area()))),
+    HalfSpectrumTransforms(cv::Size size, EdfPhasePlanning planning)
+        : size_(size), planning_(planning), spatial_(fftwf_alloc_real(std::size_t(size.area()))),
           spectral_(fftwf_alloc_complex(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
         std::lock_guard lock(edf_fftw_planner_mutex());
         // One thread per transform: pairs of frames are matched on threads of their own, and a
@@ -43,10 +43,10 @@ public:
         const int threads = fftwf_planner_nthreads();
         if (threads > 1)
             fftwf_plan_with_nthreads(1);
-        // A registration works at a few sizes of at most 512 pixels, the same for every job from one
-        // camera, and spends a third of its time in these transforms: where the choices are kept,
-        // timing the candidates once makes every later job's transforms a third to a half faster.
-        const unsigned rigour = EdfKeepsFftwWisdom() ? FFTW_MEASURE : FFTW_ESTIMATE;
+        // A registration spends a third of its time in these transforms: timing the candidates once
+        // makes every later job's transforms a third to a half faster.
+        const unsigned rigour =
+            planning == EdfPhasePlanning::Timed && EdfKeepsFftwWisdom() ? FFTW_MEASURE : FFTW_ESTIMATE;
         forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial_, spectral_, rigour);
         inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral_, spatial_, rigour);
         if (threads > 1)
@@ -64,6 +64,7 @@ public:
     }
 
     cv::Size size() const { return size_; }
+    EdfPhasePlanning planning() const { return planning_; }
     // The picture's rows; the inverse transform leaves there the sum over the spectrum (unscaled).
     cv::Mat Spatial() const { return cv::Mat(size_, CV_32F, spatial_); }
     // The half spectrum: height rows of width / 2 + 1 complex values.
@@ -86,6 +87,7 @@ private:
     }
 
     cv::Size size_;
+    EdfPhasePlanning planning_;
     float* spatial_;
     fftwf_complex* spectral_;
     fftwf_plan forward_ = nullptr;
@@ -99,18 +101,20 @@ KeptTransforms& ThisThreadsTransforms() {
     return kept;
 }
 
-// This thread's transforms of that size, made on first use; the least recently used size goes.
-const HalfSpectrumTransforms& TransformsFor(cv::Size size) {
+// This thread's transforms of that size and planning, made on first use; the least recently used
+// go first.
+const HalfSpectrumTransforms& TransformsFor(cv::Size size, EdfPhasePlanning planning) {
     KeptTransforms& kept = ThisThreadsTransforms();
-    const auto found =
-        std::find_if(kept.begin(), kept.end(), [&](const auto& t) { return t->size() == size; });
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& t) {
+        return t->size() == size && t->planning() == planning;
+    });
     if (found != kept.end()) {
         std::rotate(kept.begin(), found, found + 1);
         return *kept.front();
     }
     if (kept.size() >= kKeptSizes)
         kept.pop_back();
-    kept.insert(kept.begin(), std::make_unique<HalfSpectrumTransforms>(size));
+    kept.insert(kept.begin(), std::make_unique<HalfSpectrumTransforms>(size, planning));
     return *kept.front();
 }
 
@@ -248,22 +252,23 @@ double EdfParabolaPeak(double below, double centre, double above) {
     return std::clamp(0.5 * (below - above) / curvature, -0.5, 0.5);
 }
 
-EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma) {
+EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma, EdfPhasePlanning planning)
+    : planning_(planning) {
     const WindowAndBand kept = WindowAndBandFor(reference.size(), bandSigma);
     window_ = kept.window;
     band_ = kept.band;
-    const HalfSpectrumTransforms& t = TransformsFor(reference.size());
+    const HalfSpectrumTransforms& t = TransformsFor(reference.size(), planning_);
     TransformWindowed(reference, window_, t);
     spectrum_ = t.Spectral().clone();
 }
 
 EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
-    TransformWindowed(moving, window_, TransformsFor(size()));
+    TransformWindowed(moving, window_, TransformsFor(size(), planning_));
     return MatchTransformed();
 }
 
 EdfPhaseMatch EdfPhaseReference::MatchWarped(const cv::Mat& moving, const cv::Matx23d& map) const {
-    const HalfSpectrumTransforms& t = TransformsFor(size());
+    const HalfSpectrumTransforms& t = TransformsFor(size(), planning_);
     cv::Mat rows = t.Spatial();
     EdfWarpGreyBilinear(moving, rows, size(), map);
     cv::multiply(rows, window_, rows);
@@ -272,7 +277,7 @@ EdfPhaseMatch EdfPhaseReference::MatchWarped(const cv::Mat& moving, const cv::Ma
 }
 
 EdfPhaseMatch EdfPhaseReference::MatchTransformed() const {
-    const HalfSpectrumTransforms& t = TransformsFor(size());
+    const HalfSpectrumTransforms& t = TransformsFor(size(), planning_);
     // The cross-power spectrum, whitened and band-limited, in one pass over the moving spectrum.
     cv::Mat cross = t.Spectral();
     for (int y = 0; y < cross.rows; ++y)

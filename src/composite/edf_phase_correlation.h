@@ -28,12 +28,19 @@ void EdfReleasePhaseTransforms();
 // This thread's plans only: the windows stay for the other threads and the next pair.
 void EdfReleaseThreadPhaseTransforms();
 
+// How the transforms of a size are planned. Where the planner's choices are kept in a file
+// (edf_fftw_wisdom.h), timing the candidates pays for the registration's own sizes, a few of at most
+// 512 pixels that every job from one camera meets again; other sizes (the check's shared views,
+// which vary from job to job) are estimated, or take the timed choice of their size where one is kept.
+enum class EdfPhasePlanning { Estimated, Timed };
+
 // The reference's side of the correlation, prepared once for many moving pictures of its size.
 class EdfPhaseReference {
 public:
     // Single-channel float. The band limit is a Gaussian weight over frequency of this sigma, in
     // times the Nyquist frequency.
-    explicit EdfPhaseReference(const cv::Mat& reference, double bandSigma = kEdfPhaseBand);
+    explicit EdfPhaseReference(const cv::Mat& reference, double bandSigma = kEdfPhaseBand,
+                               EdfPhasePlanning planning = EdfPhasePlanning::Estimated);
     EdfPhaseMatch Match(const cv::Mat& moving) const; // same size and type as the reference
     // The match of `moving` brought under the reference by `map` (EdfWarpGreyBilinear): the same
     // as warping it first, without a picture of its own for the warped frame.
@@ -43,6 +50,7 @@ public:
 private:
     // The match once the moving picture's windowed half spectrum is in this thread's transforms.
     EdfPhaseMatch MatchTransformed() const;
+    EdfPhasePlanning planning_;
     cv::Mat window_;
     cv::Mat spectrum_; // the half of the spectrum a real picture's other half mirrors
     cv::Mat band_;     // its frequency weights, scaled so that identical pictures peak at 1

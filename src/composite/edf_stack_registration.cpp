@@ -121,11 +121,11 @@ Similarity SearchAxis(const LevelPair& level, Similarity best, double step, int 
 
 LevelPair LevelOf(const cv::Mat& reference, const cv::Mat& moving, double factor, double band) {
     if (factor >= 1.0)
-        return {moving, EdfPhaseReference(reference, band)};
+        return {moving, EdfPhaseReference(reference, band, EdfPhasePlanning::Timed)};
     cv::Mat smallReference, smallMoving;
     cv::resize(reference, smallReference, cv::Size(), factor, factor, cv::INTER_AREA);
     cv::resize(moving, smallMoving, smallReference.size(), 0, 0, cv::INTER_AREA);
-    return {smallMoving, EdfPhaseReference(smallReference, band)};
+    return {smallMoving, EdfPhaseReference(smallReference, band, EdfPhasePlanning::Timed)};
 }
 
 // The tiles of the finest level: where each lies and its reference side.
@@ -142,7 +142,8 @@ std::vector<Tile> TilesOf(const cv::Mat& reference) {
     for (int j = 0; j < kTiles; ++j)
         for (int i = 0; i < kTiles; ++i) {
             const cv::Rect area(i * w, j * h, w, h);
-            tiles.push_back({area, EdfPhaseReference(reference(area))});
+            tiles.push_back(
+                {area, EdfPhaseReference(reference(area), kEdfPhaseBand, EdfPhasePlanning::Timed)});
         }
     return tiles;
 }
