@@ -28,13 +28,14 @@ std::shared_ptr<EdfBackgroundJob> EdfBackgroundJob::ForFiles(std::vector<std::ws
 }
 
 EdfBackgroundJob::~EdfBackgroundJob() {
-    bool running = false;
-    {
-        const std::lock_guard lock(mutex_);
-        running = started_ && !finished_;
-    }
-    if (running)
+    std::unique_lock lock(mutex_);
+    if (started_ && !finished_) {
+        lock.unlock();
         edf_cancel(); // returns once the service has let go of this job
+        return;
+    }
+    // A job the service finished may still be on its way out of its last report.
+    released_.wait(lock, [this] { return !started_ || serviceDone_; });
 }
 
 std::size_t EdfBackgroundJob::FrameCount() const {
@@ -80,6 +81,7 @@ bool EdfBackgroundJob::WaitFor(int milliseconds) {
     edf_cancel();
     const std::lock_guard lock(mutex_);
     finished_ = true;
+    serviceDone_ = true;
     return true;
 }
 
@@ -155,4 +157,8 @@ void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result, std::uin
     ended_.notify_all();
     if (report_)
         report_(101);
+    // The last this thread touches of the job: its owner may destroy it from here on.
+    const std::lock_guard lock(mutex_);
+    serviceDone_ = true;
+    released_.notify_all();
 }

@@ -76,5 +76,9 @@ private:
     std::mutex mutex_;
     std::condition_variable ended_;
     bool finished_ = false;
+    // The service's thread is done with this job: after its last report it still notifies and
+    // reports progress, and the job must outlive that.
+    bool serviceDone_ = false;
+    std::condition_variable released_;
     EdfOutcome outcome_;
 };
