@@ -41,12 +41,31 @@ protected:
         cam.exposure().PutAutoExposure(0);
         cam.exposure().PutExposureTime(10000);
         cam.PutResolutionIndex(2);
-        ASSERT_TRUE(cam.Start([this](const FramePtr&) { ++frames; }));
+        ASSERT_TRUE(cam.Start([this](const FramePtr& frame) {
+            lastExposureUs = int(frame->exposureUs);
+            lastGainPercent = int(frame->gainPercent);
+            ++frames;
+        }));
     }
     void TearDown() override { cam.Stop(); }
 
+    // Waits, in frames as WaitForState does, until a frame taken with these settings has arrived:
+    // frames already under way when the settings changed still show the old picture.
+    bool WaitForSettings(int exposureUs, int gainPercent, int frameLimit = 600) {
+        const int end = frames + frameLimit;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (frames < end && std::chrono::steady_clock::now() < deadline) {
+            if (lastExposureUs == exposureUs && lastGainPercent == gainPercent)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return lastExposureUs == exposureUs && lastGainPercent == gainPercent;
+    }
+
     SimulatedCamera cam{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     std::atomic<int> frames{0};
+    std::atomic<int> lastExposureUs{0};
+    std::atomic<int> lastGainPercent{0};
 };
 
 TEST_F(SimAutofocusTest, OnePushEndsNearFocusFromEitherSide) {
@@ -74,6 +93,8 @@ TEST_F(SimAutofocusTest, ContinuousModeFollowsAMovingFocusPlane) {
 TEST_F(SimAutofocusTest, FeaturelessPictureEndsOutOfFocus) {
     ASSERT_GE(cam.exposure().PutExposureTime(100), 0); // a black picture: noise only, the same at every focus
     cam.exposure().PutGain(100);
+    // The search must judge the black frames only, not a bright one still under way.
+    ASSERT_TRUE(WaitForSettings(100, 100));
     ASSERT_GE(cam.PutOption(CameraOption::FocusMode, 2), 0);
     EXPECT_TRUE(WaitForState(cam, frames, SimFocusState::OutOfFocus));
 }
