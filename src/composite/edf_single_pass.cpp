@@ -256,7 +256,8 @@ bool SinglePassStack::CheckNeighbours() {
     const int split = int(std::lround(height_ * kCheckTopShare));
     cv::Mat inside;
     const auto startTop = [&](std::uint64_t j) {
-        inside.create(height_, width_, CV_8U); // the look before keeps its own
+        // A mask of its own: create() would keep the buffer the look before still reads.
+        inside = cv::Mat(height_, width_, CV_8U);
         return EdfStartOnThread([this, &buffer, rows = inside, j, split]() mutable {
             ResampleRows(j, buffer.data(), rows, 0, split);
         });
