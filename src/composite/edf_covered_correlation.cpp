@@ -35,17 +35,6 @@ namespace {
 
 constexpr int kErosionReach = 2; // pixels: the library's two erosions by a 3 x 3 square
 
-// One row of the pixels whose nearest source lies in the moving picture, with kErosionReach
-// covered pixels either side: the library erodes with the largest value beyond the edge.
-void CoveredRow(const cv::Matx23d& map, const EdfGridSteps& steps, int y, cv::Size moving,
-                std::uint8_t* padded, int width) {
-    const EdfGridRowStart nearest = EdfGridStartOf(map, y, kEdfGridNearestRounding);
-    for (int x = 0; x < width; ++x)
-        padded[kErosionReach + x] =
-            EdfCoveredByNearest(nearest.x + steps.x[std::size_t(x)], nearest.y + steps.y[std::size_t(x)],
-                                moving.width, moving.height);
-}
-
 // The minimum over kErosionReach either way along a padded row.
 void ErodeAlong(const std::uint8_t* padded, std::uint8_t* out, int width) {
     for (int x = 0; x < width; ++x) {
@@ -61,9 +50,10 @@ void ErodeAlong(const std::uint8_t* padded, std::uint8_t* out, int width) {
 std::vector<std::uint8_t> ErodedCover(const cv::Matx23d& map, const EdfGridSteps& steps, int width,
                                       int height, cv::Size moving) {
     std::vector<std::uint8_t> along(std::size_t(width) * std::size_t(height));
+    // Covered pixels either side of the row: the library erodes with the largest value beyond the edge.
     std::vector<std::uint8_t> padded(std::size_t(width + 2 * kErosionReach), 1);
     for (int y = 0; y < height; ++y) {
-        CoveredRow(map, steps, y, moving, padded.data(), width);
+        EdfMarkCoveredRow(map, steps, y, moving, padded.data() + kErosionReach, width);
         ErodeAlong(padded.data(), along.data() + std::size_t(y) * std::size_t(width), width);
     }
     std::vector<std::uint8_t> eroded(along.size());

@@ -70,16 +70,20 @@ inline bool EdfCoveredByNearest(int fixedX, int fixedY, int width, int height) {
     return unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height);
 }
 
-// Rows [firstRow, endRow) of `mask` (CV_8U, allocated): 1 where the target pixel's nearest source
-// lies in a picture of `source` size under `map`, else 0. The same as warpAffine's nearest-neighbour
-// warp of a picture of ones with zero outside, a band of rows at a time.
+// Row y of the covered pixels, `width` of them from `row`: 1 where the target pixel's nearest source
+// lies in a picture of `source` size under `map` (whose steps are given), else 0.
+inline void EdfMarkCoveredRow(const cv::Matx23d& map, const EdfGridSteps& steps, int y, cv::Size source,
+                              std::uint8_t* row, int width) {
+    const EdfGridRowStart nearest = EdfGridStartOf(map, y, kEdfGridNearestRounding);
+    for (int x = 0; x < width; ++x)
+        row[x] = EdfCoveredByNearest(nearest.x + steps.x[std::size_t(x)], nearest.y + steps.y[std::size_t(x)],
+                                     source.width, source.height);
+}
+
+// Rows [firstRow, endRow) of `mask` (CV_8U, allocated): the covered pixels as above. The same as
+// warpAffine's nearest-neighbour warp of a picture of ones with zero outside, a band of rows at a time.
 inline void EdfMarkCovered(const cv::Matx23d& map, cv::Size source, cv::Mat& mask, int firstRow, int endRow) {
     const EdfGridSteps steps(map, mask.cols);
-    for (int y = firstRow; y < endRow; ++y) {
-        const EdfGridRowStart nearest = EdfGridStartOf(map, y, kEdfGridNearestRounding);
-        std::uint8_t* row = mask.ptr<std::uint8_t>(y);
-        for (int x = 0; x < mask.cols; ++x)
-            row[x] = EdfCoveredByNearest(nearest.x + steps.x[std::size_t(x)],
-                                         nearest.y + steps.y[std::size_t(x)], source.width, source.height);
-    }
+    for (int y = firstRow; y < endRow; ++y)
+        EdfMarkCoveredRow(map, steps, y, source, mask.ptr<std::uint8_t>(y), mask.cols);
 }
