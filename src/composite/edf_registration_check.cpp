@@ -40,6 +40,10 @@ cv::Mat EdfReducedGreyOfRows(const std::uint8_t* rows, int width, int height, st
     return Reduce(grey);
 }
 
+cv::Mat EdfReducedGrey(const cv::Mat& grey) {
+    return Reduce(grey);
+}
+
 namespace {
 
 // The mean of a row of cells' three colours.

@@ -52,6 +52,8 @@ std::string EdfDescribeVerdict(const EdfRegistrationVerdict& verdict);
 // The job's final not-aligned report: result = the frame, width = the fault, height = its measure.
 void EdfReportNotAligned(const EdfReporter& report, const EdfRegistrationVerdict& verdict);
 
+// A full-size 8-bit grey level reduced for the measurement.
+cv::Mat EdfReducedGrey(const cv::Mat& grey);
 // The grey level of 24-bit bottom-up rows, reduced for the measurement.
 cv::Mat EdfReducedGreyOfRows(const std::uint8_t* rows, int width, int height, std::size_t stride);
 // The grey level of the frame inside a plane, reduced for the measurement.

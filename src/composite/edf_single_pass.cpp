@@ -3,11 +3,11 @@
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_alignment_memory.h"
 #include "composite/edf_detail_activity.h"
+#include "composite/edf_fold_row.h"
 #include "composite/edf_helper_thread.h"
 #include "composite/edf_huge_page_range.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_stack_registration.h"
-#include "composite/edf_start_on_thread.h"
 #include "composite/edf_zero_border_taps.h"
 
 #include "image/packed_dib.h"
@@ -28,14 +28,6 @@ namespace {
 
 // Rows of the bands the job's thread and its helper share out.
 constexpr int kBandRows = 32;
-// The share of a frame's rows the check moves on its second thread: the thread's part takes about
-// as long as a measurement and the rest of the frame together.
-constexpr double kCheckTopShare = 0.6;
-
-// Highlights above 191 are compressed before sharpening so that the boost does not clip them.
-inline int Highlight(int v) {
-    return v < 192 ? v : v - (v - 184) / 8;
-}
 
 // A work array in the stack's range of huge pages (zeros until written).
 template <typename T> struct WorkArray {
@@ -53,24 +45,6 @@ struct ColourSums {
     WorkArray<std::int32_t> weights;
     WorkArray<float> red, green, blue;
 };
-
-// Adds rows [y0, y1) of a frame's colours weighted by its (smoothed) activity; false when cancelled.
-bool AccumulateColours(const std::uint8_t* pixels, std::size_t stride, const std::int32_t* activity,
-                       int width, int y0, int y1, ColourSums& sums) {
-    for (int y = y0; y < y1; ++y) {
-        if (!edf_flag_set(&EdfRunFlag))
-            return false;
-        const std::uint8_t* row = pixels + std::size_t(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const std::size_t i = std::size_t(y) * width + x;
-            const int a = activity[i];
-            sums.red[i] += float(Highlight(row[3 * x + 2]) * a);
-            sums.green[i] += float(Highlight(row[3 * x + 1]) * a);
-            sums.blue[i] += float(Highlight(row[3 * x]) * a);
-        }
-    }
-    return true;
-}
 
 // Rows [y0, y1) of the averages; false when cancelled.
 bool AverageColours(int width, int y0, int y1, ColourSums& sums) {
@@ -113,26 +87,24 @@ private:
     }
     // Registers the frames onto the reference; false when cancelled.
     bool Register();
-    // Frame j resampled onto the reference into `target`, with the cells that came from inside it
-    // marked in `inside`.
-    void Resample(std::uint64_t j, std::uint8_t* target, cv::Mat& inside) const;
-    // Rows [y0, y1) of it, `inside` allocated.
+    // Rows [y0, y1) of frame j resampled onto the reference into `target`, with the cells that came
+    // from inside it marked in `inside` (allocated).
     void ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Mat& inside, int y0, int y1) const;
-    // What the check reads of frame j moved onto the reference (through `buffer`).
+    // What the check reads of frame j moved onto the reference (through `buffer`), moved in row
+    // bands shared with the helper when it is free.
     struct CheckLook {
         cv::Mat grey;
         cv::Mat inside;
     };
-    CheckLook LookAt(std::uint64_t j, std::uint8_t* buffer) const;
+    CheckLook LookAt(std::uint64_t j, std::uint8_t* buffer, EdfHelperThread* helper) const;
     // Every aligned frame against its neighbour, before the sums and the filter take their memory
     // (the check's transforms would otherwise come on top of them); false with a report when a
     // frame must not be folded in (it would ghost the result) or when cancelled.
     bool CheckNeighbours();
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
-    // Rows [y0, y1) of the frame's activity counted where it covers the picture, its weighted
-    // colours added, and its values taken into the darkest and brightest maps.
-    void FoldRows(const std::uint8_t* frame, int y0, int y1);
+    // Rows [y0, y1) of the frame folded in (edf_fold_row.h); false when cancelled.
+    bool FoldRows(const std::uint8_t* frame, int y0, int y1);
     // Runs `band` over the rows in bands of a few dozen, here and on the helper thread (each pixel
     // of these steps is worked out on its own); false when a band returned false.
     bool OnRowBands(const std::function<bool(int y0, int y1)>& band);
@@ -219,11 +191,6 @@ bool SinglePassStack::Register() {
     return edf_flag_set(&EdfRunFlag);
 }
 
-void SinglePassStack::Resample(std::uint64_t j, std::uint8_t* target, cv::Mat& inside) const {
-    inside.create(height_, width_, CV_8U);
-    ResampleRows(j, target, inside, 0, height_);
-}
-
 void SinglePassStack::ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Mat& inside, int y0,
                                    int y1) const {
     const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
@@ -239,56 +206,63 @@ void SinglePassStack::ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Ma
     }
 }
 
-SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, std::uint8_t* buffer) const {
+SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, std::uint8_t* buffer,
+                                                   EdfHelperThread* helper) const {
+    // A mask and a grey of its own: the pair before may still be measured on the helper.
     CheckLook look;
-    Resample(j, buffer, look.inside);
-    look.grey = GreyOf(buffer);
+    look.inside = cv::Mat(height_, width_, CV_8U);
+    cv::Mat grey(height_, width_, CV_8U);
+    const cv::Mat moved(height_, width_, CV_8UC3, buffer, stride_);
+    EdfForEach(helper, (height_ + kBandRows - 1) / kBandRows, [&](int b) {
+        const int y0 = b * kBandRows, y1 = std::min(height_, y0 + kBandRows);
+        ResampleRows(j, buffer, look.inside, y0, y1);
+        const cv::Mat rows = grey.rowRange(y0, y1);
+        cv::cvtColor(moved.rowRange(y0, y1), rows, cv::COLOR_BGR2GRAY);
+    });
+    look.grey = EdfReducedGrey(grey);
     return look;
 }
 
 bool SinglePassStack::CheckNeighbours() {
-    // Frame j is moved in two parts: its top rows on a second thread while this one measures the
-    // pair before it, the rest here after that; then its grey is read. A whole frame moved on the
-    // thread took longer than a measurement, and this thread waited for it. The later frames share
-    // one buffer; the first frame's look is kept for the fold.
+    // Each frame is moved in row bands shared with a helper thread, while the helper first
+    // measures the pair before it: the measurement and the moving took turns on one thread and
+    // left the other idle half the time. The later frames share one buffer; the first frame's look
+    // is kept for the fold. The helper and its transforms end with the check, before the fold's
+    // memory is taken.
+    std::optional<EdfHelperThread> helper;
+    if (usable_cores() >= 2)
+        helper.emplace();
+    EdfHelperThread* const sharing = helper ? &*helper : nullptr;
     firstLook_.resize(stride_ * std::size_t(height_));
     std::vector<std::uint8_t> buffer(stride_ * std::size_t(height_));
-    const int split = int(std::lround(height_ * kCheckTopShare));
-    cv::Mat inside;
-    const auto startTop = [&](std::uint64_t j) {
-        // A mask of its own: create() would keep the buffer the look before still reads.
-        inside = cv::Mat(height_, width_, CV_8U);
-        return EdfStartOnThread([this, &buffer, rows = inside, j, split]() mutable {
-            ResampleRows(j, buffer.data(), rows, 0, split);
-        });
-    };
-    std::future<void> top = startTop(1);
-    CheckLook previous = LookAt(0, firstLook_.data());
+    CheckLook previous = LookAt(0, firstLook_.data(), sharing);
     firstInside_ = previous.inside;
+    std::future<EdfRegistrationVerdict> measured;
+    const auto refused = [&] {
+        if (!measured.valid())
+            return false;
+        const EdfRegistrationVerdict verdict = measured.get();
+        if (verdict.refused())
+            EdfReportNotAligned(report_, verdict);
+        return verdict.refused();
+    };
     for (std::uint64_t j = 1; j < count_; ++j) {
-        ResampleRows(j, buffer.data(), inside, split, height_);
-        top.get();
+        CheckLook current = LookAt(j, buffer.data(), sharing);
+        if (refused())
+            return false;
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        CheckLook current{GreyOf(buffer.data()), inside};
-        if (j + 1 < count_)
-            top = startTop(j + 1);
-        const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
         const cv::Mat both = current.inside & previous.inside;
         const EdfSharedView shared{double(cv::countNonZero(both)) / double(both.total()),
                                    cv::boundingRect(both)};
-        const EdfRegistrationVerdict verdict =
-            EdfJudgeNeighbours(previous.grey, current.grey, width_, shared, alignment, int(j));
-        if (verdict.refused()) {
-            // The report may end the caller's wait and free the frames the next look reads.
-            if (top.valid())
-                top.wait();
-            EdfReportNotAligned(report_, verdict);
-            return false;
-        }
+        const auto judge = [before = previous.grey, grey = current.grey, width = width_, shared,
+                            alignment = EdfPairAlignmentOf(registration_.matched, j), frame = int(j)] {
+            return EdfJudgeNeighbours(before, grey, width, shared, alignment, frame);
+        };
+        measured = helper ? helper->Post(judge) : std::async(std::launch::deferred, judge);
         previous = std::move(current);
     }
-    return true;
+    return !refused();
 }
 
 // The sharpened frame goes to the working copy.
@@ -353,38 +327,24 @@ bool SinglePassStack::FoldFrame(std::uint64_t j, const std::uint8_t* frame) {
             return Fail(EDF_ERR_CANCELLED);
         activityBands_->SmoothEdges(activity_.data());
     }
-    const bool folded = OnRowBands([&](int y0, int y1) {
-        FoldRows(frame, y0, y1);
-        return AccumulateColours(frame, stride_, activity_.data(), width_, y0, y1, sums_);
-    });
+    const bool folded = OnRowBands([&](int y0, int y1) { return FoldRows(frame, y0, y1); });
     if (!folded)
         return Fail(EDF_ERR_CANCELLED);
     Progress(300 * j + 400);
     return true;
 }
 
-void SinglePassStack::FoldRows(const std::uint8_t* frame, int y0, int y1) {
-    // Cells the frame does not cover (it was moved onto the reference) take no part.
-    const std::uint8_t* inside = inside_.ptr<std::uint8_t>();
-    for (std::size_t i = std::size_t(y0) * width_, end = std::size_t(y1) * width_; i < end; ++i) {
-        if (activity_[i] == 0)
-            activity_[i] = 1;
-        if (inside[i] == 0)
-            activity_[i] = 0;
-        sums_.weights[i] += activity_[i];
-    }
+bool SinglePassStack::FoldRows(const std::uint8_t* frame, int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* inside = inside_.ptr<std::uint8_t>(y);
-        const std::size_t o = std::size_t(y) * stride_;
-        for (int x = 0; x < width_; ++x) {
-            if (inside[x] == 0)
-                continue;
-            for (std::size_t i = o + 3 * std::size_t(x), end = i + 3; i < end; ++i) {
-                darkest_[i] = std::min(darkest_[i], frame[i]);
-                brightest_[i] = std::max(brightest_[i], frame[i]);
-            }
-        }
+        if (!edf_flag_set(&EdfRunFlag))
+            return false;
+        const std::size_t cells = std::size_t(y) * width_, bytes = std::size_t(y) * stride_;
+        EdfFoldRow(frame + bytes, inside_.ptr<std::uint8_t>(y), width_,
+                   {activity_.data() + cells, sums_.weights.data() + cells, sums_.red.data() + cells,
+                    sums_.green.data() + cells, sums_.blue.data() + cells, darkest_.data() + bytes,
+                    brightest_.data() + bytes});
     }
+    return true;
 }
 
 template <typename T> void GiveBack(const EdfHugePageRange& range, WorkArray<T>& array) {
