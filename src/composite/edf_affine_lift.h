@@ -15,6 +15,19 @@ inline cv::Matx23d EdfDrop(const cv::Matx33d& m) {
     return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2)};
 }
 
+// Coordinates in a picture reduced to `reduced` of those in the full-size one, pixel centres kept:
+// x_reduced = P x_full.
+inline cv::Matx33d EdfReductionOf(cv::Size reduced, cv::Size full) {
+    const double fx = double(reduced.width) / full.width, fy = double(reduced.height) / full.height;
+    return {fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1};
+}
+
+// A map between full-size pictures as one between the same pictures reduced to `reduced`.
+inline cv::Matx23d EdfReducedMap(const cv::Matx23d& map, cv::Size reduced, cv::Size full) {
+    const cv::Matx33d reduction = EdfReductionOf(reduced, full);
+    return EdfDrop(reduction * EdfLift(map) * reduction.inv());
+}
+
 // How far two maps put the corners of a picture of this size apart, at most.
 inline double EdfLargestCornerMove(const cv::Matx23d& a, const cv::Matx23d& b, cv::Size size) {
     double largest = 0;

@@ -1,5 +1,6 @@
 #include "composite/edf_single_pass.h"
 
+#include "composite/edf_affine_lift.h"
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_alignment_memory.h"
 #include "composite/edf_detail_activity.h"
@@ -90,13 +91,16 @@ private:
     // Rows [y0, y1) of frame j resampled onto the reference into `target`, with the cells that came
     // from inside it marked in `inside` (allocated).
     void ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Mat& inside, int y0, int y1) const;
-    // What the check reads of frame j moved onto the reference (through `buffer`), moved in row
-    // bands shared with the helper when it is free.
+    bool Moved(std::uint64_t j) const {
+        return j < registration_.toFrame.size() && !EdfIsIdentity(registration_.toFrame[j], width_, height_);
+    }
+    // What the check reads of frame j on the reference: its reduced grey moved there, and the cells
+    // it covers; made in row bands shared with the helper when it is free.
     struct CheckLook {
         cv::Mat grey;
         cv::Mat inside;
     };
-    CheckLook LookAt(std::uint64_t j, std::uint8_t* buffer, EdfHelperThread* helper) const;
+    CheckLook LookAt(std::uint64_t j, EdfHelperThread* helper) const;
     // Every aligned frame against its neighbour, before the sums and the filter take their memory
     // (the check's transforms would otherwise come on top of them); false with a report when a
     // frame must not be folded in (it would ghost the result) or when cancelled.
@@ -132,10 +136,6 @@ private:
     ColourSums sums_;
     WorkArray<std::uint8_t> working_;
     WorkArray<std::uint8_t> aligned_;
-    // The check's look at the first frame, which the fold takes instead of moving that frame again;
-    // until then the fold's own buffer is not touched.
-    std::vector<std::uint8_t> firstLook_;
-    cv::Mat firstInside_;
     // Per pixel and channel, the darkest and the brightest value of the frames taken in.
     WorkArray<std::uint8_t> darkest_;
     WorkArray<std::uint8_t> brightest_;
@@ -195,9 +195,7 @@ void SinglePassStack::ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Ma
                                    int y1) const {
     const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
     cv::Mat aligned(height_, width_, CV_8UC3, target, stride_);
-    const bool moved =
-        j < registration_.toFrame.size() && !EdfIsIdentity(registration_.toFrame[j], width_, height_);
-    if (moved) {
+    if (Moved(j)) {
         EdfWarpBytesBicubic(source, aligned, registration_.toFrame[j], y0, y1);
         EdfMarkCovered(registration_.toFrame[j], source.size(), inside, y0, y1);
     } else {
@@ -206,37 +204,44 @@ void SinglePassStack::ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Ma
     }
 }
 
-SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, std::uint8_t* buffer,
-                                                   EdfHelperThread* helper) const {
+SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, EdfHelperThread* helper) const {
     // A mask and a grey of its own: the pair before may still be measured on the helper.
     CheckLook look;
     look.inside = cv::Mat(height_, width_, CV_8U);
     cv::Mat grey(height_, width_, CV_8U);
-    const cv::Mat moved(height_, width_, CV_8UC3, buffer, stride_);
+    const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
+    const bool moved = Moved(j);
     EdfForEach(helper, (height_ + kBandRows - 1) / kBandRows, [&](int b) {
         const int y0 = b * kBandRows, y1 = std::min(height_, y0 + kBandRows);
-        ResampleRows(j, buffer, look.inside, y0, y1);
         const cv::Mat rows = grey.rowRange(y0, y1);
-        cv::cvtColor(moved.rowRange(y0, y1), rows, cv::COLOR_BGR2GRAY);
+        cv::cvtColor(source.rowRange(y0, y1), rows, cv::COLOR_BGR2GRAY);
+        if (moved)
+            EdfMarkCovered(registration_.toFrame[j], source.size(), look.inside, y0, y1);
+        else
+            look.inside.rowRange(y0, y1).setTo(1);
     });
     look.grey = EdfReducedGrey(grey);
+    if (moved) {
+        // The reduced grey moved as the registration's own check moves it: resampling the whole
+        // frame for the measurement took three times as long.
+        cv::Mat onReference;
+        EdfWarpGreyBilinear(look.grey, onReference, look.grey.size(),
+                            EdfReducedMap(registration_.toFrame[j], look.grey.size(), source.size()));
+        look.grey = onReference;
+    }
     return look;
 }
 
 bool SinglePassStack::CheckNeighbours() {
-    // Each frame is moved in row bands shared with a helper thread, while the helper first
-    // measures the pair before it: the measurement and the moving took turns on one thread and
-    // left the other idle half the time. The later frames share one buffer; the first frame's look
-    // is kept for the fold. The helper and its transforms end with the check, before the fold's
-    // memory is taken.
+    // Each frame's look is made in row bands shared with a helper thread, while the helper first
+    // measures the pair before it: the measurement and the look took turns on one thread and left
+    // the other idle half the time. The helper and its transforms end with the check, before the
+    // fold's memory is taken.
     std::optional<EdfHelperThread> helper;
     if (usable_cores() >= 2)
         helper.emplace();
     EdfHelperThread* const sharing = helper ? &*helper : nullptr;
-    firstLook_.resize(stride_ * std::size_t(height_));
-    std::vector<std::uint8_t> buffer(stride_ * std::size_t(height_));
-    CheckLook previous = LookAt(0, firstLook_.data(), sharing);
-    firstInside_ = previous.inside;
+    CheckLook previous = LookAt(0, sharing);
     std::future<EdfRegistrationVerdict> measured;
     const auto refused = [&] {
         if (!measured.valid())
@@ -247,7 +252,7 @@ bool SinglePassStack::CheckNeighbours() {
         return verdict.refused();
     };
     for (std::uint64_t j = 1; j < count_; ++j) {
-        CheckLook current = LookAt(j, buffer.data(), sharing);
+        CheckLook current = LookAt(j, sharing);
         if (refused())
             return false;
         if (!edf_flag_set(&EdfRunFlag))
@@ -415,21 +420,14 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        const std::uint8_t* moved = aligned_.data();
-        if (j == 0 && !firstInside_.empty()) {
-            moved = firstLook_.data();
-            inside_ = std::move(firstInside_);
-        } else {
-            // The frame is moved in the row bands the folding shares with its helper.
-            inside_.create(height_, width_, CV_8U);
-            OnRowBands([&](int y0, int y1) {
-                ResampleRows(j, aligned_.data(), inside_, y0, y1);
-                return true;
-            });
-        }
-        if (!FoldFrame(j, moved))
+        // The frame is moved in the row bands the folding shares with its helper.
+        inside_.create(height_, width_, CV_8U);
+        OnRowBands([&](int y0, int y1) {
+            ResampleRows(j, aligned_.data(), inside_, y0, y1);
+            return true;
+        });
+        if (!FoldFrame(j, aligned_.data()))
             return false;
-        firstLook_ = {};
     }
     ReleaseFoldingBuffers();
     return Finish(output);

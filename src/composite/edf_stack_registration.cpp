@@ -445,12 +445,6 @@ std::optional<cv::Matx23d> MatchOnePair(const cv::Mat& reference, const cv::Mat&
     return found;
 }
 
-// Full-size coordinates from reduced ones (pixel centres kept): x_reduced = P x_full.
-Matrix ReductionOf(cv::Size reduced, int fullWidth, int fullHeight) {
-    const double fx = double(reduced.width) / fullWidth, fy = double(reduced.height) / fullHeight;
-    return {fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1};
-}
-
 // How much of the reference's view frame k leaves uncovered: the share of a grid of reference
 // points that falls outside frame k, summed over the frames.
 double UncoveredShare(const std::vector<Matrix>& fromFirst, int reference, int width, int height) {
@@ -505,7 +499,7 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
     cv::Mat previous = greyOf(0);
     if (previous.empty())
         return {};
-    const Matrix reduction = ReductionOf(previous.size(), fullWidth, fullHeight);
+    const Matrix reduction = EdfReductionOf(previous.size(), cv::Size(fullWidth, fullHeight));
     const Matrix expansion = reduction.inv();
     // Pairs are matched on a few threads at once, each holding only its two greys (a stack may
     // have hundreds of frames): the oldest pair's result is taken, and its greys let go, before

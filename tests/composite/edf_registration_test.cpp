@@ -172,11 +172,11 @@ TEST_P(EdfRefusal, FramesThatHardlyOverlapAreRefused) {
 INSTANTIATE_TEST_SUITE_P(Methods, EdfRefusal, ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
 
 // In a longer stack the job names the first frame that does not lie on its neighbour, whichever
-// frames after it do not either.
+// frames after it do not either (the single pass measures a pair while it looks at the next frame).
 TEST(EdfRefusalOfALongerStack, NamesTheFirstFrameThatSharesNothing) {
     const cv::Mat a = SharpPattern(kW / 2, kH / 2, 3), b = SharpPattern(kW / 2, kH / 2, 11),
                   c = SharpPattern(kW / 2, kH / 2, 17);
-    for (const EdfMethod method : {Maximum, DepthStack}) {
+    for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack}) {
         EdfOptions options;
         options.method = method;
         if (method == DepthStack)
