@@ -1,25 +1,36 @@
 #include "composite/edf_detail_activity.h"
 
+#include "composite/edf_vector_clones.h"
+
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// One channel's detail: the squared difference less the part that grows with brightness; under 4
+// counts as none.
+inline int ChannelDetail(int value, int sharpened) {
+    const int d = value - sharpened;
+    const int a = d * (d - value / 64);
+    return a < 4 ? 0 : a;
+}
+
+EDF_VECTOR_CLONES void DetailRow(const std::uint8_t* v, const std::uint8_t* s, int width,
+                                 std::int32_t* activity) {
+    for (int x = 0; x < width; ++x)
+        activity[x] = ChannelDetail(v[3 * x], s[3 * x]) + ChannelDetail(v[3 * x + 1], s[3 * x + 1]) +
+                      ChannelDetail(v[3 * x + 2], s[3 * x + 2]);
+}
+
+} // namespace
 
 bool MeasureDetail(const std::uint8_t* frame, const std::uint8_t* sharpened, int width, int height,
                    std::size_t stride, std::int32_t* activity, const EdfFlag* runFlag) {
     for (int y = 0; y < height; ++y) {
         if (!edf_flag_set(runFlag))
             return false;
-        const std::uint8_t* v = frame + std::size_t(y) * stride;
-        const std::uint8_t* s = sharpened + std::size_t(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            int sum = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int value = v[3 * x + c];
-                const int d = value - s[3 * x + c];
-                const int a = d * (d - value / 64);
-                sum += a < 4 ? 0 : a;
-            }
-            activity[std::size_t(y) * width + x] = sum;
-        }
+        DetailRow(frame + std::size_t(y) * stride, sharpened + std::size_t(y) * stride, width,
+                  activity + std::size_t(y) * width);
     }
     return true;
 }

@@ -1,12 +1,33 @@
 #include "composite/edf_spectral_filter.h"
 
 #include "composite/edf_fftw.h"
+#include "composite/edf_vector_clones.h"
 #include "image/packed_dib.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+
+namespace {
+
+// A channel value as a byte: its size (a negative overshoot comes back as its size), scaled and
+// rounded, at most 255. Limited before the conversion so that it fits the 32-bit one vectors have.
+inline std::uint8_t Level(float v, float scale) {
+    const double m = std::min(std::fabs(double(v)) * double(scale) + 0.5, 255.0);
+    return std::uint8_t(int(m));
+}
+
+EDF_VECTOR_CLONES void StoreRow(const float* red, const float* green, const float* blue, float scale,
+                                int width, std::uint8_t* row) {
+    for (int x = 0; x < width; ++x) {
+        row[3 * x] = Level(blue[x], scale);
+        row[3 * x + 1] = Level(green[x], scale);
+        row[3 * x + 2] = Level(red[x], scale);
+    }
+}
+
+} // namespace
 
 EdfSpectralFilter::EdfSpectralFilter(EdfFlag* runFlag) : runFlag_(runFlag) {}
 
@@ -179,16 +200,9 @@ int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride, int y0
     for (int y = y0; y < y1; ++y) {
         if (Cancelled())
             return -4;
-        std::uint8_t* row = pixels + std::size_t(y) * stride;
         const std::size_t o = std::size_t(y) * rowFloats();
-        for (int c = 0; c < 3; ++c) {
-            const float* v = channel(c) + o;
-            for (int x = 0; x < width_; ++x) {
-                // The size, so that a negative overshoot comes back as its size.
-                const double m = std::fabs(double(v[x])) * double(scale) + 0.5;
-                row[3 * x + 2 - c] = std::uint8_t(std::clamp<std::int64_t>(std::int64_t(m), 0, 255));
-            }
-        }
+        StoreRow(channel(0) + o, channel(1) + o, channel(2) + o, scale, width_,
+                 pixels + std::size_t(y) * stride);
     }
     return 0;
 }

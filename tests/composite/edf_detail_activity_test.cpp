@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -36,6 +37,45 @@ TEST(EdfActivityBands, BandsInAnyOrderGiveTheWholePass) {
             bands.SmoothEdges(banded.data());
         }
         EXPECT_EQ(banded, whole) << c.width << " x " << c.height << " in bands of " << c.bandRows;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The measure read cell by cell: per channel the squared difference less the brightness part, none
+// under 4, summed.
+TEST(EdfDetailMeasure, MeasuresAsTheRuleCellByCell) {
+    for (const int width : {1, 7, 8, 31, 33, 640}) {
+        const int height = 3;
+        const std::size_t stride = (3 * std::size_t(width) + 3) / 4 * 4;
+        std::mt19937 random{std::uint32_t(width)};
+        std::uniform_int_distribution<int> byte(0, 255), near(-3, 3);
+        std::vector<std::uint8_t> frame(stride * height), sharpened(stride * height);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            frame[i] = std::uint8_t(byte(random));
+            // Small differences, where the brightness part and the threshold decide, and large ones.
+            sharpened[i] =
+                std::uint8_t(i % 3 == 0 ? byte(random) : std::clamp(frame[i] + near(random), 0, 255));
+        }
+        std::vector<std::int32_t> activity(std::size_t(width) * height, -1);
+        EdfFlag running{1};
+        ASSERT_TRUE(
+            MeasureDetail(frame.data(), sharpened.data(), width, height, stride, activity.data(), &running));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int sum = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int value = frame[std::size_t(y) * stride + 3 * std::size_t(x) + std::size_t(c)];
+                    const int d =
+                        value - sharpened[std::size_t(y) * stride + 3 * std::size_t(x) + std::size_t(c)];
+                    const int a = d * (d - value / 64);
+                    sum += a < 4 ? 0 : a;
+                }
+                ASSERT_EQ(activity[std::size_t(y) * width + std::size_t(x)], sum)
+                    << width << ": " << x << ", " << y;
+            }
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "image/packed_dib.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <vector>
 
 // The reference choice apart from the matching: a program that only chooses does not load the
 // matcher's OpenCV module (video) and the libraries that module brings in.
@@ -35,15 +37,16 @@ double EntropyOf(const cv::Mat& bgr) {
 int pxwk_entropy(const std::uint8_t* const* frames, std::uint64_t count, int width, int height) {
     if (frames == nullptr || count == 0 || width < 1 || height < 1)
         return -1;
+    // The frames are measured side by side; the first of the highest entropy wins.
+    std::vector<double> entropies(count);
+    cv::parallel_for_(cv::Range(0, int(count)), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            entropies[std::size_t(i)] = EntropyOf(
+                cv::Mat(height, width, CV_8UC3, const_cast<std::uint8_t*>(frames[i]), dib_stride(width, 24)));
+    });
     int best = 0;
-    double bestEntropy = -1.0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const double e = EntropyOf(
-            cv::Mat(height, width, CV_8UC3, const_cast<std::uint8_t*>(frames[i]), dib_stride(width, 24)));
-        if (e > bestEntropy) {
-            bestEntropy = e;
+    for (std::uint64_t i = 1; i < count; ++i)
+        if (entropies[i] > entropies[std::size_t(best)])
             best = int(i);
-        }
-    }
     return best;
 }
