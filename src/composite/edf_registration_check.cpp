@@ -1,5 +1,6 @@
 #include "composite/edf_registration_check.h"
 
+#include "composite/edf_area_reduce.h"
 #include "composite/edf_cells.h"
 #include "composite/edf_phase_correlation.h"
 #include "composite/edf_start_on_thread.h"
@@ -23,10 +24,13 @@ double ReductionOf(int width, int height) {
 cv::Mat Reduce(const cv::Mat& grey) {
     const double f = ReductionOf(grey.cols, grey.rows);
     cv::Mat out;
-    if (f < 1.0)
-        cv::resize(grey, out, cv::Size(), f, f, cv::INTER_AREA);
-    else
+    if (f < 1.0) {
+        out = EdfAreaReduce(grey, f);
+        if (out.empty())
+            cv::resize(grey, out, cv::Size(), f, f, cv::INTER_AREA);
+    } else {
         out = grey;
+    }
     out.convertTo(out, CV_32F);
     return out;
 }
