@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <new>
@@ -272,8 +271,7 @@ bool SinglePassStack::CheckNeighbours() {
 
 // The sharpened frame goes to the working copy.
 bool SinglePassStack::Sharpen(const std::uint8_t* frame, std::uint64_t j) {
-    std::memcpy(working_.data(), frame, stride_ * height_);
-    int rc = FilterRows([&](int y0, int y1) { return filter_.LoadRgb(working_.data(), stride_, y0, y1); });
+    int rc = FilterRows([&](int y0, int y1) { return filter_.LoadRgb(frame, stride_, y0, y1); });
     if (rc == 0)
         rc = filter_.Forward();
     if (rc < 0)
