@@ -71,14 +71,23 @@ ColumnTaps ByColumn(const std::vector<AreaTap>& taps, int targetSize) {
 // floats first: the taps then read floats, and with a fixed number of taps per column the loop
 // vectorises.
 template <int Taps>
-EDF_VECTOR_CLONES void FixedRowSums(const float* row, const int* source, const float* weight, int width,
-                                    float* out) {
+inline void FixedRowSums(const float* row, const int* source, const float* weight, int width, float* out) {
     for (int d = 0; d < width; ++d) {
         float sum = 0.f;
         for (int k = 0; k < Taps; ++k)
             sum += row[source[Taps * d + k]] * weight[Taps * d + k];
         out[d] = sum;
     }
+}
+
+EDF_VECTOR_CLONES void RowSumsOfTwo(const float* row, const int* source, const float* weight, int width,
+                                    float* out) {
+    FixedRowSums<2>(row, source, weight, width, out);
+}
+
+EDF_VECTOR_CLONES void RowSumsOfThree(const float* row, const int* source, const float* weight, int width,
+                                      float* out) {
+    FixedRowSums<3>(row, source, weight, width, out);
 }
 
 EDF_VECTOR_CLONES void FloatRow(const std::uint8_t* row, int width, float* out) {
@@ -93,10 +102,10 @@ void RowSums(const std::uint8_t* row, const ColumnTaps& columns, int width, floa
     const float* weight = columns.weight.data();
     switch (n) {
     case 2:
-        FixedRowSums<2>(values, source, weight, width, out);
+        RowSumsOfTwo(values, source, weight, width, out);
         return;
     case 3:
-        FixedRowSums<3>(values, source, weight, width, out);
+        RowSumsOfThree(values, source, weight, width, out);
         return;
     default:
         for (int d = 0; d < width; ++d, source += n, weight += n) {
