@@ -1,11 +1,13 @@
 #include "sdk/pixwork/pxwk_align.h"
 
 #include "image/packed_dib.h"
+#include "platform/usable_cores.h"
 
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <future>
+#include <system_error>
 #include <vector>
 
 // The reference choice apart from the matching: a program that only chooses does not load the
@@ -37,13 +39,26 @@ double EntropyOf(const cv::Mat& bgr) {
 int pxwk_entropy(const std::uint8_t* const* frames, std::uint64_t count, int width, int height) {
     if (frames == nullptr || count == 0 || width < 1 || height < 1)
         return -1;
-    // The frames are measured side by side; the first of the highest entropy wins.
+    // The frames are measured side by side: the first half on a thread of its own where the
+    // machine has a second core.
     std::vector<double> entropies(count);
-    cv::parallel_for_(cv::Range(0, int(count)), [&](const cv::Range& range) {
-        for (int i = range.start; i < range.end; ++i)
-            entropies[std::size_t(i)] = EntropyOf(
+    const auto measure = [&](std::uint64_t first, std::uint64_t end) {
+        for (std::uint64_t i = first; i < end; ++i)
+            entropies[i] = EntropyOf(
                 cv::Mat(height, width, CV_8UC3, const_cast<std::uint8_t*>(frames[i]), dib_stride(width, 24)));
-    });
+    };
+    const std::uint64_t half = usable_cores() >= 2 ? count / 2 : 0;
+    std::future<void> firstHalf;
+    if (half > 0) {
+        try {
+            firstHalf = std::async(std::launch::async, measure, std::uint64_t(0), half);
+        } catch (const std::system_error&) {
+            firstHalf = std::async(std::launch::deferred, measure, std::uint64_t(0), half);
+        }
+    }
+    measure(half, count);
+    if (firstHalf.valid())
+        firstHalf.get();
     int best = 0;
     for (std::uint64_t i = 1; i < count; ++i)
         if (entropies[i] > entropies[std::size_t(best)])

@@ -58,4 +58,11 @@ TEST(Pixwork, EntropyPrefersTheRichestFrame) {
     const std::uint8_t* frames[] = {flat.bits(), flat.bits(), rich.bits()};
     EXPECT_EQ(pxwk_entropy(frames, 3, 64, 48), 2);
     EXPECT_EQ(pxwk_entropy(frames, 0, 64, 48), -1);
+    // The frames are measured in two halves: the richest wins from either, the first of equals.
+    const std::uint8_t* firstHalf[] = {flat.bits(), rich.bits(), flat.bits(), flat.bits(), flat.bits()};
+    EXPECT_EQ(pxwk_entropy(firstHalf, 5, 64, 48), 1);
+    const std::uint8_t* equals[] = {flat.bits(), flat.bits(), rich.bits(), flat.bits(), rich.bits()};
+    EXPECT_EQ(pxwk_entropy(equals, 5, 64, 48), 2);
+    const std::uint8_t* one[] = {rich.bits()};
+    EXPECT_EQ(pxwk_entropy(one, 1, 64, 48), 0);
 }
