@@ -44,11 +44,12 @@ struct ColumnTaps {
     std::vector<float> weight;
 };
 
-ColumnTaps ByColumn(const std::vector<AreaTap>& taps, int targetSize) {
+ColumnTaps ByColumn(const std::vector<AreaTap>& taps, int sourceSize, int targetSize) {
     std::vector<int> count(std::size_t(targetSize), 0);
     for (const AreaTap& t : taps)
         ++count[std::size_t(t.target)];
     ColumnTaps c;
+    c.sourceWidth = std::size_t(sourceSize);
     c.perColumn = *std::max_element(count.begin(), count.end());
     c.source.assign(std::size_t(targetSize) * std::size_t(c.perColumn), 0);
     c.weight.assign(c.source.size(), 0.f);
@@ -133,8 +134,7 @@ cv::Mat EdfAreaReduce(const cv::Mat& grey, double inverseScale) {
     if (grey.empty() || size.width < 1 || size.height < 1 || scale < 1 ||
         std::abs(scale - whole) < DBL_EPSILON)
         return {};
-    ColumnTaps columns = ByColumn(AreaTaps(grey.cols, size.width, scale), size.width);
-    columns.sourceWidth = std::size_t(grey.cols);
+    const ColumnTaps columns = ByColumn(AreaTaps(grey.cols, size.width, scale), grey.cols, size.width);
     std::vector<float> values(columns.sourceWidth);
     const std::vector<AreaTap> rows = AreaTaps(grey.rows, size.height, scale);
     cv::Mat out(size, CV_8U);
