@@ -15,24 +15,26 @@ inline int ChannelDetail(int value, int sharpened) {
     return a < 4 ? 0 : a;
 }
 
-EDF_VECTOR_CLONES void DetailRow(const std::uint8_t* v, const std::uint8_t* s, int width,
-                                 std::int32_t* activity) {
+EDF_VECTOR_CLONES void WriteChannelDetail(const std::uint8_t* v, const std::uint8_t* s, int width,
+                                          std::int32_t* activity) {
     for (int x = 0; x < width; ++x)
-        activity[x] = ChannelDetail(v[3 * x], s[3 * x]) + ChannelDetail(v[3 * x + 1], s[3 * x + 1]) +
-                      ChannelDetail(v[3 * x + 2], s[3 * x + 2]);
+        activity[x] = ChannelDetail(v[3 * x], s[x]);
+}
+
+EDF_VECTOR_CLONES void AddToChannelDetail(const std::uint8_t* v, const std::uint8_t* s, int width,
+                                          std::int32_t* activity) {
+    for (int x = 0; x < width; ++x)
+        activity[x] += ChannelDetail(v[3 * x], s[x]);
 }
 
 } // namespace
 
-bool MeasureDetail(const std::uint8_t* frame, const std::uint8_t* sharpened, int width, int height,
-                   std::size_t stride, std::int32_t* activity, const EdfFlag* runFlag) {
-    for (int y = 0; y < height; ++y) {
-        if (!edf_flag_set(runFlag))
-            return false;
-        DetailRow(frame + std::size_t(y) * stride, sharpened + std::size_t(y) * stride, width,
-                  activity + std::size_t(y) * width);
-    }
-    return true;
+void AddChannelDetail(const std::uint8_t* frame, int byte, const std::uint8_t* sharpened, int width,
+                      std::int32_t* activity, bool first) {
+    if (first)
+        WriteChannelDetail(frame + byte, sharpened, width, activity);
+    else
+        AddToChannelDetail(frame + byte, sharpened, width, activity);
 }
 
 namespace {

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-// False when the run flag was found cleared.
-bool MeasureDetail(const std::uint8_t* frame, const std::uint8_t* sharpened, int width, int height,
-                   std::size_t stride, std::int32_t* activity, const EdfFlag* runFlag);
+// One channel's detail along a row: `frame` is the row of 24-bit pixels, `byte` the channel's place in
+// a pixel, `sharpened` the channel's `width` sharpened values. Added to `activity`, or written there
+// for the first channel.
+void AddChannelDetail(const std::uint8_t* frame, int byte, const std::uint8_t* sharpened, int width,
+                      std::int32_t* activity, bool first);
 // One pass of in-place box smoothing; `rows` are three rows of `width` values to work in, and the
 // map has a zero row below it. False when the run flag was found cleared.
 bool SmoothActivity(std::int32_t* map, int width, int height, std::vector<std::int32_t> (&rows)[3],

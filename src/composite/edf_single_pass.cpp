@@ -105,7 +105,9 @@ private:
     // frame must not be folded in (it would ghost the result) or when cancelled.
     bool CheckNeighbours();
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
-    bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
+    // Channel `byte` of the frame sharpened, and its detail added to the focus measure (written
+    // there for the first channel); false with a report when it failed or was cancelled.
+    bool MeasureChannel(const std::uint8_t* frame, int byte);
     // Rows [y0, y1) of the frame folded in (edf_fold_row.h); false when cancelled.
     bool FoldRows(const std::uint8_t* frame, int y0, int y1);
     // Runs `band` over the rows in bands of a few dozen, here and on the helper thread (each pixel
@@ -113,6 +115,8 @@ private:
     bool OnRowBands(const std::function<bool(int y0, int y1)>& band);
     // The filter's row steps in those bands: 0, or the first failure's result.
     int FilterRows(const std::function<int(int y0, int y1)>& rows);
+    // The sharpened channel's rows [y0, y1) against the frame's, into the focus measure.
+    int MeasureRows(const std::uint8_t* frame, int byte, int y0, int y1);
     // Lets go of what only the folding reads, before the final sharpening takes its memory.
     void ReleaseFoldingBuffers();
     bool Finish(std::uint8_t* output);
@@ -133,7 +137,6 @@ private:
     EdfHugePageRange range_;
     WorkArray<std::int32_t> activity_;
     ColourSums sums_;
-    WorkArray<std::uint8_t> working_;
     WorkArray<std::uint8_t> aligned_;
     // Per pixel and channel, the darkest and the brightest value of the frames taken in.
     WorkArray<std::uint8_t> darkest_;
@@ -153,14 +156,13 @@ bool SinglePassStack::Allocate() {
     // One zero row more: the edge smoothing reads it.
     activity_.count = std::size_t(height_ + 2) * width_;
     sums_.weights.count = sums_.red.count = sums_.green.count = sums_.blue.count = pixels;
-    working_.count = aligned_.count = darkest_.count = brightest_.count = bytes;
+    aligned_.count = darkest_.count = brightest_.count = bytes;
     const auto forEachArray = [this](const auto& visit) {
         visit(activity_);
         visit(sums_.weights);
         visit(sums_.red);
         visit(sums_.green);
         visit(sums_.blue);
-        visit(working_);
         visit(aligned_);
         visit(darkest_);
         visit(brightest_);
@@ -269,24 +271,30 @@ bool SinglePassStack::CheckNeighbours() {
     return !refused();
 }
 
-// The sharpened frame goes to the working copy.
-bool SinglePassStack::Sharpen(const std::uint8_t* frame, std::uint64_t j) {
-    int rc = FilterRows([&](int y0, int y1) { return filter_.LoadRgb(frame, stride_, y0, y1); });
+bool SinglePassStack::MeasureChannel(const std::uint8_t* frame, int byte) {
+    int rc = FilterRows([&](int y0, int y1) { return filter_.LoadChannel(frame, stride_, byte, y0, y1); });
     if (rc == 0)
         rc = filter_.Forward();
-    if (rc < 0)
-        return Fail(rc);
-    Progress(300 * j + 200);
-    rc = FilterRows([&](int y0, int y1) { return filter_.ApplyMask(y0, y1); });
+    if (rc == 0)
+        rc = FilterRows([&](int y0, int y1) { return filter_.ApplyMask(y0, y1); });
     if (rc == 0)
         rc = filter_.Inverse();
-    if (rc < 0)
-        return Fail(rc);
-    Progress(300 * j + 300);
-    if ((rc = FilterRows(
-             [&](int y0, int y1) { return filter_.StoreRgb(working_.data(), stride_, y0, y1); })) < 0)
-        return Fail(rc);
-    return true;
+    if (rc == 0)
+        rc = FilterRows([&](int y0, int y1) { return MeasureRows(frame, byte, y0, y1); });
+    return rc < 0 ? Fail(rc) : true;
+}
+
+int SinglePassStack::MeasureRows(const std::uint8_t* frame, int byte, int y0, int y1) {
+    std::vector<std::uint8_t> sharpened(static_cast<std::size_t>(width_));
+    for (int y = y0; y < y1; ++y) {
+        if (!edf_flag_set(&EdfRunFlag))
+            return EDF_ERR_CANCELLED;
+        if (const int rc = filter_.RowBytes(y, sharpened.data()); rc < 0)
+            return rc;
+        AddChannelDetail(frame + std::size_t(y) * stride_, byte, sharpened.data(), width_,
+                         activity_.data() + std::size_t(y) * width_, byte == 0);
+    }
+    return 0;
 }
 
 int SinglePassStack::FilterRows(const std::function<int(int y0, int y1)>& rows) {
@@ -312,15 +320,14 @@ bool SinglePassStack::OnRowBands(const std::function<bool(int y0, int y1)>& band
 }
 
 bool SinglePassStack::FoldFrame(std::uint64_t j, const std::uint8_t* frame) {
-    if (!Sharpen(frame, j))
-        return false;
-    const bool measured = OnRowBands([&](int y0, int y1) {
-        const std::size_t at = std::size_t(y0) * stride_;
-        return MeasureDetail(frame + at, working_.data() + at, width_, y1 - y0, stride_,
-                             activity_.data() + std::size_t(y0) * width_, &EdfRunFlag);
-    });
-    if (!measured)
-        return Fail(EDF_ERR_CANCELLED);
+    // Channel by channel: the filter holds one at a time, and the detail is a sum over them, so no
+    // sharpened copy of the whole frame is kept.
+    for (int byte = 0; byte < 3; ++byte) {
+        if (!MeasureChannel(frame, byte))
+            return false;
+        if (byte > 0)
+            Progress(300 * j + 100 + 100 * std::uint64_t(byte));
+    }
     for (int pass = 0; pass < 5; ++pass) {
         activityBands_->KeepBorders(activity_.data());
         // The activity bands are the row bands: both are kBandRows tall.
@@ -356,7 +363,6 @@ template <typename T> void GiveBack(const EdfHugePageRange& range, WorkArray<T>&
 }
 
 void SinglePassStack::ReleaseFoldingBuffers() {
-    GiveBack(range_, working_);
     GiveBack(range_, aligned_);
     GiveBack(range_, activity_);
     inside_.release();
@@ -367,21 +373,22 @@ bool SinglePassStack::Finish(std::uint8_t* output) {
     const bool averaged =
         OnRowBands([this](int y0, int y1) { return AverageColours(width_, y0, y1, sums_); });
     int rc = averaged ? 0 : EDF_ERR_CANCELLED;
-    if (rc == 0)
-        rc = filter_.LoadPlanes(sums_.red.data(), sums_.green.data(), sums_.blue.data());
-    // The filter holds the averages now.
     GiveBack(range_, sums_.weights);
-    GiveBack(range_, sums_.red);
-    GiveBack(range_, sums_.green);
-    GiveBack(range_, sums_.blue);
-    if (rc == 0)
-        rc = FilterRows([&](int y0, int y1) { return filter_.ApplyMask(y0, y1); });
-    if (rc == 0)
-        rc = filter_.Inverse();
-    if (rc == 0)
-        rc = filter_.LimitToRange({darkest_.data(), brightest_.data(), stride_});
-    if (rc == 0)
-        rc = FilterRows([&](int y0, int y1) { return filter_.StoreRgb(output, stride_, y0, y1); });
+    // Each channel's averages go once the filter holds them.
+    WorkArray<float>* const averages[3] = {&sums_.blue, &sums_.green, &sums_.red};
+    for (int byte = 0; byte < 3 && rc == 0; ++byte) {
+        rc = filter_.LoadPlane(averages[byte]->data());
+        GiveBack(range_, *averages[byte]);
+        if (rc == 0)
+            rc = FilterRows([&](int y0, int y1) { return filter_.ApplyMask(y0, y1); });
+        if (rc == 0)
+            rc = filter_.Inverse();
+        if (rc == 0)
+            rc = filter_.LimitToRange({darkest_.data(), brightest_.data(), stride_}, byte);
+        if (rc == 0)
+            rc = FilterRows(
+                [&](int y0, int y1) { return filter_.StoreChannel(output, stride_, byte, y0, y1); });
+    }
     if (rc < 0)
         return Fail(rc);
     report_(0, 100);

@@ -18,13 +18,9 @@ inline std::uint8_t Level(float v, float scale) {
     return std::uint8_t(int(m));
 }
 
-EDF_VECTOR_CLONES void StoreRow(const float* red, const float* green, const float* blue, float scale,
-                                int width, std::uint8_t* row) {
-    for (int x = 0; x < width; ++x) {
-        row[3 * x] = Level(blue[x], scale);
-        row[3 * x + 1] = Level(green[x], scale);
-        row[3 * x + 2] = Level(red[x], scale);
-    }
+EDF_VECTOR_CLONES void LevelRow(const float* values, float scale, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x)
+        out[x] = Level(values[x], scale);
 }
 
 } // namespace
@@ -44,26 +40,21 @@ int EdfSpectralFilter::Setup(int width, int height) {
         return -1;
     width_ = width;
     height_ = height;
-    // Each channel starts on a 64-byte boundary, as FFTW's own arrays do: the plan made on the first
-    // runs on all three.
-    const std::size_t channelBytes = (sizeof(float) * rowFloats() * std::size_t(height) + 63) / 64 * 64;
-    if (!channelRange_.Reserve(3 * channelBytes))
+    const std::size_t channelBytes = sizeof(float) * rowFloats() * std::size_t(height);
+    // A huge page would hold 2 MB for the 1.2 MB of a 640 x 480 channel.
+    if (!channelRange_.Reserve(channelBytes, false))
         return -1;
-    for (int c = 0; c < 3; ++c) {
-        channels_[c] = reinterpret_cast<float*>(channelRange_.base() + std::size_t(c) * channelBytes);
-        std::memset(channels_[c], 0, channelBytes);
-    }
+    channel_ = reinterpret_cast<float*>(channelRange_.base());
     {
-        float* a = channel(0);
-        auto* spectrum = reinterpret_cast<fftwf_complex*>(a);
+        auto* spectrum = reinterpret_cast<fftwf_complex*>(channel_);
         const int n[2] = {height, width};
         const int embed[2] = {height, int(rowFloats())};
         const int spectralEmbed[2] = {height, spectralWidth()};
         std::lock_guard lock(edf_fftw_planner_mutex());
-        forward_ =
-            fftwf_plan_many_dft_r2c(2, n, 1, a, embed, 1, 0, spectrum, spectralEmbed, 1, 0, FFTW_ESTIMATE);
-        backward_ =
-            fftwf_plan_many_dft_c2r(2, n, 1, spectrum, spectralEmbed, 1, 0, a, embed, 1, 0, FFTW_ESTIMATE);
+        forward_ = fftwf_plan_many_dft_r2c(2, n, 1, channel_, embed, 1, 0, spectrum, spectralEmbed, 1, 0,
+                                           FFTW_ESTIMATE);
+        backward_ = fftwf_plan_many_dft_c2r(2, n, 1, spectrum, spectralEmbed, 1, 0, channel_, embed, 1, 0,
+                                            FFTW_ESTIMATE);
     }
     if (forward_ == nullptr || backward_ == nullptr)
         return -1;
@@ -94,40 +85,27 @@ int EdfSpectralFilter::BuildMask() {
     return 0;
 }
 
-int EdfSpectralFilter::LoadRgb(const std::uint8_t* pixels, std::size_t stride) {
-    return LoadRgb(pixels, stride, 0, height_);
-}
-
-int EdfSpectralFilter::LoadRgb(const std::uint8_t* pixels, std::size_t stride, int y0, int y1) {
+int EdfSpectralFilter::LoadChannel(const std::uint8_t* pixels, std::size_t stride, int byte, int y0, int y1) {
     if (!mask_)
         return -1;
-    float* red = channel(0);
-    float* green = channel(1);
-    float* blue = channel(2);
     for (int y = y0; y < y1; ++y) {
         if (Cancelled())
             return -4;
-        const std::uint8_t* row = pixels + std::size_t(y) * stride;
-        const std::size_t o = std::size_t(y) * rowFloats();
-        for (int x = 0; x < width_; ++x) {
-            red[o + x] = float(row[3 * x + 2]);
-            green[o + x] = float(row[3 * x + 1]);
-            blue[o + x] = float(row[3 * x]);
-        }
+        const std::uint8_t* in = pixels + std::size_t(y) * stride + byte;
+        float* out = row(y);
+        for (int x = 0; x < width_; ++x)
+            out[x] = float(in[3 * x]);
     }
     return 0;
 }
 
-int EdfSpectralFilter::LoadPlanes(const float* red, const float* green, const float* blue) {
+int EdfSpectralFilter::LoadPlane(const float* values) {
     if (!mask_)
         return -1;
-    const float* maps[3] = {red, green, blue};
-    for (int c = 0; c < 3; ++c) {
+    for (int y = 0; y < height_; ++y) {
         if (Cancelled())
             return -4;
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(channel(c) + std::size_t(y) * rowFloats(), maps[c] + std::size_t(y) * width_,
-                        sizeof(float) * std::size_t(width_));
+        std::memcpy(row(y), values + std::size_t(y) * width_, sizeof(float) * std::size_t(width_));
     }
     return Forward();
 }
@@ -135,11 +113,9 @@ int EdfSpectralFilter::LoadPlanes(const float* red, const float* green, const fl
 int EdfSpectralFilter::Forward() {
     if (forward_ == nullptr)
         return -1;
-    for (int c = 0; c < 3; ++c) {
-        if (Cancelled())
-            return -4;
-        fftwf_execute_dft_r2c(forward_, channel(c), reinterpret_cast<fftwf_complex*>(channel(c)));
-    }
+    if (Cancelled())
+        return -4;
+    fftwf_execute_dft_r2c(forward_, channel_, reinterpret_cast<fftwf_complex*>(channel_));
     return 0;
 }
 
@@ -156,13 +132,11 @@ int EdfSpectralFilter::ApplyMask(int y0, int y1) {
         if (Cancelled())
             return -4;
         const float* m = mask_.get() + std::size_t(y) * sw;
-        for (int c = 0; c < 3; ++c) {
-            float* row = channel(c) + std::size_t(y) * rowFloats();
-            for (int x = 0; x < sw; ++x) {
-                const float f = g * m[x];
-                row[2 * x] *= f;
-                row[2 * x + 1] *= f;
-            }
+        float* cells = row(y);
+        for (int x = 0; x < sw; ++x) {
+            const float f = g * m[x];
+            cells[2 * x] *= f;
+            cells[2 * x + 1] *= f;
         }
     }
     return 0;
@@ -171,38 +145,41 @@ int EdfSpectralFilter::ApplyMask(int y0, int y1) {
 int EdfSpectralFilter::Inverse() {
     if (backward_ == nullptr)
         return -1;
-    for (int c = 0; c < 3; ++c) {
-        if (Cancelled())
-            return -4;
-        fftwf_execute_dft_c2r(backward_, reinterpret_cast<fftwf_complex*>(channel(c)), channel(c));
-    }
+    if (Cancelled())
+        return -4;
+    fftwf_execute_dft_c2r(backward_, reinterpret_cast<fftwf_complex*>(channel_), channel_);
     return 0;
 }
 
-int EdfSpectralFilter::LimitToRange(const EdfFrameRange& range) {
+int EdfSpectralFilter::LimitToRange(const EdfFrameRange& range, int byte) {
     if (!mask_)
         return -1;
     const float scale = float(width_) * float(height_);
-    for (int c = 0; c < 3; ++c)
-        if (!LimitToNeighbourRange(channel(c), rowFloats(), scale, range, 2 - c, width_, height_, runFlag_))
-            return -4;
+    return LimitToNeighbourRange(channel_, rowFloats(), scale, range, byte, width_, height_, runFlag_) ? 0
+                                                                                                       : -4;
+}
+
+int EdfSpectralFilter::RowBytes(int y, std::uint8_t* out) const {
+    if (!mask_)
+        return -1;
+    LevelRow(row(y), 1.0f / (float(width_) * float(height_)), width_, out);
     return 0;
 }
 
-int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride) {
-    return StoreRgb(pixels, stride, 0, height_);
-}
-
-int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride, int y0, int y1) {
+int EdfSpectralFilter::StoreChannel(std::uint8_t* pixels, std::size_t stride, int byte, int y0,
+                                    int y1) const {
     if (!mask_)
         return -1;
-    const float scale = 1.0f / (float(width_) * float(height_));
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[std::size_t(width_)]);
+    if (!bytes)
+        return -1;
     for (int y = y0; y < y1; ++y) {
         if (Cancelled())
             return -4;
-        const std::size_t o = std::size_t(y) * rowFloats();
-        StoreRow(channel(0) + o, channel(1) + o, channel(2) + o, scale, width_,
-                 pixels + std::size_t(y) * stride);
+        RowBytes(y, bytes.get());
+        std::uint8_t* out = pixels + std::size_t(y) * stride + byte;
+        for (int x = 0; x < width_; ++x)
+            out[3 * x] = bytes[std::size_t(x)];
     }
     return 0;
 }

@@ -59,10 +59,16 @@ TEST(EdfDetailMeasure, MeasuresAsTheRuleCellByCell) {
             sharpened[i] =
                 std::uint8_t(i % 3 == 0 ? byte(random) : std::clamp(frame[i] + near(random), 0, 255));
         }
+        // Channel by channel, as the sharpening gives them; the first channel writes over what was there.
         std::vector<std::int32_t> activity(std::size_t(width) * height, -1);
-        EdfFlag running{1};
-        ASSERT_TRUE(
-            MeasureDetail(frame.data(), sharpened.data(), width, height, stride, activity.data(), &running));
+        std::vector<std::uint8_t> channel(static_cast<std::size_t>(width));
+        for (int byte = 0; byte < 3; ++byte)
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    channel[std::size_t(x)] = sharpened[std::size_t(y) * stride + 3 * std::size_t(x) + byte];
+                AddChannelDetail(frame.data() + std::size_t(y) * stride, byte, channel.data(), width,
+                                 activity.data() + std::size_t(y) * width, byte == 0);
+            }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 int sum = 0;

@@ -276,11 +276,17 @@ TEST(EdfSinglePass, FilterRowBandsOnTwoThreadsGiveTheWholePicturesBytes) {
             other.join();
             return std::min(top, bottom);
         };
-        EXPECT_EQ(rows([&](int y0, int y1) { return f.LoadRgb(out.bits(), out.stride(), y0, y1); }), 0);
-        EXPECT_EQ(f.Forward(), 0);
-        EXPECT_EQ(rows([&](int y0, int y1) { return f.ApplyMask(y0, y1); }), 0);
-        EXPECT_EQ(f.Inverse(), 0);
-        EXPECT_EQ(rows([&](int y0, int y1) { return f.StoreRgb(out.bits(), out.stride(), y0, y1); }), 0);
+        for (int byte = 0; byte < 3; ++byte) {
+            EXPECT_EQ(
+                rows([&](int y0, int y1) { return f.LoadChannel(out.bits(), out.stride(), byte, y0, y1); }),
+                0);
+            EXPECT_EQ(f.Forward(), 0);
+            EXPECT_EQ(rows([&](int y0, int y1) { return f.ApplyMask(y0, y1); }), 0);
+            EXPECT_EQ(f.Inverse(), 0);
+            EXPECT_EQ(
+                rows([&](int y0, int y1) { return f.StoreChannel(out.bits(), out.stride(), byte, y0, y1); }),
+                0);
+        }
         return out;
     };
     const PackedDib whole = filtered(false), banded = filtered(true);
@@ -307,13 +313,15 @@ TEST(EdfSinglePass, IdenticalFramesGiveTheSharpenedFrameHeldWithinItsValues) {
     ASSERT_EQ(f.BuildMask(), 0);
     EXPECT_NEAR(f.mask(0, 0), 0.4775f, 0.001f);
     EXPECT_FLOAT_EQ(f.mask(20, 15), 1.0f);
-    ASSERT_EQ(f.LoadRgb(expected.bits(), expected.stride()), 0);
-    ASSERT_EQ(f.Forward(), 0);
-    ASSERT_EQ(f.ApplyMask(), 0);
-    ASSERT_EQ(f.Inverse(), 0);
-    // Both frames are the same, so the frame itself is the darkest and the brightest.
-    ASSERT_EQ(f.LimitToRange({frames[0].bits(), frames[0].bits(), frames[0].stride()}), 0);
-    ASSERT_EQ(f.StoreRgb(expected.bits(), expected.stride()), 0);
+    for (int byte = 0; byte < 3; ++byte) {
+        ASSERT_EQ(f.LoadChannel(expected.bits(), expected.stride(), byte, 0, 30), 0);
+        ASSERT_EQ(f.Forward(), 0);
+        ASSERT_EQ(f.ApplyMask(), 0);
+        ASSERT_EQ(f.Inverse(), 0);
+        // Both frames are the same, so the frame itself is the darkest and the brightest.
+        ASSERT_EQ(f.LimitToRange({frames[0].bits(), frames[0].bits(), frames[0].stride()}, byte), 0);
+        ASSERT_EQ(f.StoreChannel(expected.bits(), expected.stride(), byte, 0, 30), 0);
+    }
     EdfRunFlag.store(0);
     int worst = 0;
     for (std::size_t i = 0; i < out.size() - 40; ++i)
