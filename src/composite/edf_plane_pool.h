@@ -67,6 +67,8 @@ public:
     std::int32_t* BoundSigned(int id) const { return reinterpret_cast<std::int32_t*>(slots_[id].buffer); }
 
     bool memoryFailed() const { return memoryFailed_; }
+    // For a step whose own memory beside the planes could not be had: the run fails as short of memory.
+    void NoteMemoryFailure() { memoryFailed_ = true; }
     int bufferCount() const { return static_cast<int>(buffers_.size()); }
     bool hasBuffer(int id) const { return slots_[id].buffer != nullptr; }
     std::size_t cellsPerPlane() const { return cellsPerPlane_; }

@@ -6,6 +6,8 @@
 #include "composite/edf_weighted_fusion.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -26,14 +28,14 @@ constexpr int kSmoothed = kPlaneScratch0 + 5;
 
 } // namespace
 
-void WriteCompositeChannel(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int channel,
-                           const std::int32_t* values, int brightnessPercent) {
-    std::uint32_t* result = step.planes.Acquire(kPlaneResult);
-    if (result == nullptr)
-        return;
+namespace {
+
+// Every cell of the padded frame, on the workers, with its byte of a channel's level 0 (4 fraction
+// bits) scaled by the brightness setting.
+template <typename Visit>
+void ForEachCompositeByte(const EdfStepContext& step, const EdfPyramidGeometry& pyramid,
+                          const std::int32_t* values, int brightnessPercent, const Visit& visit) {
     const int w0 = pyramid.width[0];
-    const int shift = 16 - 8 * channel;
-    const std::uint32_t others = kCellColour & ~(0xFFu << shift);
     auto byteOf = [brightnessPercent](std::int32_t v) {
         const std::int64_t scaled = std::int64_t(v) * brightnessPercent / 1600;
         return std::uint32_t(std::clamp<std::int64_t>(scaled, 0, 255));
@@ -41,11 +43,27 @@ void WriteCompositeChannel(const EdfStepContext& step, const EdfPyramidGeometry&
     const EdfFrameGeometry& frame = step.frame;
     step.workers.Run([&](int k, int N) {
         for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, N))
-            for (int x = 0; x < frame.paddedWidth; ++x) {
-                std::uint32_t& cell = result[frame.cell(x, y)];
-                const std::int32_t v = values[std::size_t(y + 2) * w0 + x + 2];
-                cell = (kStateFrame << 24) | (cell & others) | (byteOf(v) << shift);
-            }
+            for (int x = 0; x < frame.paddedWidth; ++x)
+                visit(frame.cell(x, y), byteOf(values[std::size_t(y + 2) * w0 + x + 2]));
+    });
+}
+
+// Shift of a channel (0, 1, 2 for red, green, blue) within a cell.
+int ChannelShift(int channel) {
+    return 16 - 8 * channel;
+}
+
+} // namespace
+
+void WriteCompositeChannel(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int channel,
+                           const std::int32_t* values, int brightnessPercent) {
+    std::uint32_t* result = step.planes.Acquire(kPlaneResult);
+    if (result == nullptr)
+        return;
+    const int shift = ChannelShift(channel);
+    const std::uint32_t others = kCellColour & ~(0xFFu << shift);
+    ForEachCompositeByte(step, pyramid, values, brightnessPercent, [&](std::size_t i, std::uint32_t byte) {
+        result[i] = (kStateFrame << 24) | (result[i] & others) | (byte << shift);
     });
     step.planes.ReleaseKept(kPlaneResult);
 }
@@ -79,8 +97,17 @@ void ComposePyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyrami
 bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frames,
                               const EdfPyramidOptions& options, EdfFusionRule rule,
                               const EdfFusionProgress& progress) {
-    // Every cell of the result is written again: its memory serves the fusion meanwhile.
+    // Every cell of the result is written again: its memory serves the fusion meanwhile. The
+    // channels' bytes wait in an array of their own until the fusion has let its planes go: the
+    // result plane bound beside them held 1.3 MB at a 640 x 480 two-frame job's peak, where three
+    // channels of bytes take 0.9.
     step.planes.Discard(kPlaneResult);
+    const std::size_t cells = step.frame.paddedCells();
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[3 * cells]);
+    if (!bytes) {
+        step.planes.NoteMemoryFailure();
+        return false;
+    }
     bool written = true;
     const auto takeOut = [&](const EdfFusionChannel& state, int channel) {
         // Work planes of the fusion that the state leaves free (edf_channel_fusion.h).
@@ -94,8 +121,27 @@ bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeomet
         if (!written)
             return;
         CollapseChannel(pyramid, state, work, options, rule, step.workers);
-        WriteCompositeChannel(step, pyramid, channel, out, options.brightnessPercent);
+        std::uint8_t* channelBytes = bytes.get() + std::size_t(channel) * cells;
+        ForEachCompositeByte(
+            step, pyramid, out, options.brightnessPercent,
+            [channelBytes](std::size_t i, std::uint32_t byte) { channelBytes[i] = std::uint8_t(byte); });
     };
-    return FuseChannelByChannel(step, pyramid, frames, rule, takeOut, progress) && written &&
-           !step.planes.memoryFailed();
+    if (!FuseChannelByChannel(step, pyramid, frames, rule, takeOut, progress) || !written)
+        return false;
+    std::uint32_t* result = step.planes.Acquire(kPlaneResult);
+    if (result == nullptr)
+        return false;
+    const std::uint8_t* red = bytes.get();
+    const std::uint8_t* green = red + cells;
+    const std::uint8_t* blue = green + cells;
+    step.workers.Run([&](int k, int N) {
+        for (const int y : EdfRowsOfWorker(0, step.frame.paddedHeight, k, N))
+            for (std::size_t i = step.frame.cell(0, y), end = i + std::size_t(step.frame.paddedWidth);
+                 i < end; ++i)
+                result[i] = (kStateFrame << 24) | (std::uint32_t(red[i]) << ChannelShift(0)) |
+                            (std::uint32_t(green[i]) << ChannelShift(1)) |
+                            (std::uint32_t(blue[i]) << ChannelShift(2));
+    });
+    step.planes.ReleaseKept(kPlaneResult);
+    return !step.planes.memoryFailed();
 }

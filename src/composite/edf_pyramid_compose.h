@@ -13,8 +13,8 @@
 void ComposePyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid,
                     const EdfPyramidOptions& options, EdfFusionRule rule);
 
-// Fuses the frames channel by channel (edf_channel_fusion.h), each channel collapsed and written
-// into the result plane as soon as it is fused; false when stopped or short of a plane.
+// Fuses the frames channel by channel (edf_channel_fusion.h), each channel collapsed as soon as it
+// is fused, and writes the three into the result plane; false when stopped or short of memory.
 bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frames,
                               const EdfPyramidOptions& options, EdfFusionRule rule,
                               const EdfFusionProgress& progress);

@@ -226,8 +226,9 @@ FrameLook LookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
 }
 
 std::future<FrameLook> StartLookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
-                                        bool aligned) {
-    return EdfStartOnThread([cells, &frame, aligned] { return LookAtFrame(cells, frame, aligned); });
+                                        bool aligned, bool onThread) {
+    auto look = [cells, &frame, aligned] { return LookAtFrame(cells, frame, aligned); };
+    return onThread ? EdfStartOnThread(look) : std::async(std::launch::deferred, look);
 }
 
 } // namespace
@@ -242,7 +243,10 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
     // neighbour: the two take about as long. The first frame is looked at here while the second
     // is on the thread. The pool is asked for planes on this thread only, and the frame's plane
     // stays held until its look is done (the future, declared after the lease, is waited for first
-    // on every way out).
+    // on every way out). Two frames are looked at in turn here: the thread's heap would keep its
+    // freed pictures (about a megabyte) under the fusion's peak, and a two-frame job was no faster
+    // for it.
+    const bool onThread = frameCount > 2;
     std::optional<EdfPlaneLease> lease;
     std::future<FrameLook> next;
     const auto startLook = [&](int k) {
@@ -250,7 +254,7 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
         lease.emplace(planes, k);
         if (!*lease)
             return false;
-        next = StartLookAtFrame(lease->cells(), frame, aligned);
+        next = StartLookAtFrame(lease->cells(), frame, aligned, onThread);
         return true;
     };
     FrameLook previous;

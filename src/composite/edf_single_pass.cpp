@@ -237,9 +237,11 @@ bool SinglePassStack::CheckNeighbours() {
     // Each frame's look is made in row bands shared with a helper thread, while the helper first
     // measures the pair before it: the measurement and the look took turns on one thread and left
     // the other idle half the time. The helper and its transforms end with the check, before the
-    // fold's memory is taken.
+    // fold's memory is taken. Two frames are one pair, measured after both looks: the helper would
+    // only share the looks' rows, and its heap would keep the measurement's freed pictures (about a
+    // megabyte) under the fold.
     std::optional<EdfHelperThread> helper;
-    if (usable_cores() >= 2)
+    if (usable_cores() >= 2 && count_ > 2)
         helper.emplace();
     EdfHelperThread* const sharing = helper ? &*helper : nullptr;
     CheckLook previous = LookAt(0, sharing);

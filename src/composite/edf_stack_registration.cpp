@@ -431,14 +431,17 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     return better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase;
 }
 
-// A stack of two frames is one pair: it is matched here, the steps that can run side by side shared
-// with a helper thread. What this thread kept for the match goes with it.
+// A lone pair matched here, the steps that can run side by side shared with a helper thread when
+// `helped`. What this thread kept for the match goes with it.
 std::optional<cv::Matx23d> MatchOnePair(const cv::Mat& reference, const cv::Mat& moving,
-                                        const EdfStackRegistrationOptions& options, const EdfFlag* runFlag) {
+                                        const EdfStackRegistrationOptions& options, const EdfFlag* runFlag,
+                                        bool helped) {
     std::optional<cv::Matx23d> found;
-    {
+    if (helped) {
         EdfHelperThread helper;
         found = MatchNeighbour(reference, moving, options, runFlag, &helper);
+    } else {
+        found = MatchNeighbour(reference, moving, options, runFlag, nullptr);
     }
     ThisThreadsProbe().release();
     EdfReleaseThreadPhaseTransforms();
@@ -518,14 +521,16 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
         if (grey.empty())
             break;
         // Two at a time, an odd number of pairs leaves the last one on one core while the other
-        // waits: it is matched once the others are done, its steps shared with a helper thread (the
-        // only pair of a two-frame stack too). Beside a running pair, the helper's pictures came on
-        // top of both pairs' and raised the peak.
+        // waits: it is matched once the others are done, its steps shared with a helper thread.
+        // Beside a running pair, the helper's pictures came on top of both pairs' and raised the
+        // peak. The only pair of a two-frame stack is matched on this thread alone: a thread's heap
+        // keeps up to 1.6 MB of its freed pictures (glibc trims only the main heap when asked),
+        // which lay under the two-frame fusion's peak; a longer stack's pairs have such heaps anyway.
         const int pairs = count - 1;
         if (parallel >= 2 && started == count - 1 && pairs % 2 == 1) {
             while (!running.empty())
                 takeOldest();
-            found[std::size_t(started)] = MatchOnePair(previous, grey, options, runFlag);
+            found[std::size_t(started)] = MatchOnePair(previous, grey, options, runFlag, pairs > 1);
             continue;
         }
         if (running.size() >= parallel)
