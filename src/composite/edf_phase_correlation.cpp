@@ -262,6 +262,17 @@ EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma,
     spectrum_ = t.Spectral().clone();
 }
 
+EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, const cv::Rect& area, double bandSigma)
+    : planning_(EdfPhasePlanning::Estimated) {
+    band_ = WindowAndBandFor(reference.size(), bandSigma).band;
+    window_ = cv::Mat::zeros(reference.size(), CV_32F);
+    cv::Mat areaWindow = window_(area & cv::Rect(cv::Point(), reference.size()));
+    cv::createHanningWindow(areaWindow, areaWindow.size(), CV_32F);
+    const HalfSpectrumTransforms& t = TransformsFor(reference.size(), planning_);
+    TransformWindowed(reference, window_, t);
+    spectrum_ = t.Spectral().clone();
+}
+
 EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
     TransformWindowed(moving, window_, TransformsFor(size(), planning_));
     return MatchTransformed();

@@ -41,6 +41,10 @@ public:
     // times the Nyquist frequency.
     explicit EdfPhaseReference(const cv::Mat& reference, double bandSigma = kEdfPhaseBand,
                                EdfPhasePlanning planning = EdfPhasePlanning::Estimated);
+    // The correlation of `area` of the pictures alone: the window covers the area and is zero
+    // around it, and the transforms are of the whole pictures' size, which one job meets again and
+    // again (areas vary from pair to pair, and a new size costs a plan).
+    EdfPhaseReference(const cv::Mat& reference, const cv::Rect& area, double bandSigma = kEdfPhaseBand);
     EdfPhaseMatch Match(const cv::Mat& moving) const; // same size and type as the reference
     // The match of `moving` brought under the reference by `map` (EdfWarpGreyBilinear): the same
     // as warping it first, without a picture of its own for the warped frame.

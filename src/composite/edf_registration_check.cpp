@@ -68,16 +68,26 @@ cv::Mat EdfReducedGreyOfPlane(const std::uint32_t* cells, const EdfFrameGeometry
     return Reduce(grey);
 }
 
+namespace {
+
+EdfResidualShift ShiftOf(const EdfPhaseMatch& match, int fullWidth, int width) {
+    const double scale = double(fullWidth) / double(width);
+    return {-match.shift.x * scale, -match.shift.y * scale, match.peak};
+}
+
+} // namespace
+
 EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving, int fullWidth) {
-    EdfResidualShift shift;
     if (reference.empty() || reference.size() != moving.size() || reference.cols < 8 || reference.rows < 8)
-        return shift;
-    const EdfPhaseMatch match = EdfPhaseReference(reference).Match(moving);
-    const double scale = double(fullWidth) / double(reference.cols);
-    shift.dx = -match.shift.x * scale;
-    shift.dy = -match.shift.y * scale;
-    shift.response = match.peak;
-    return shift;
+        return {};
+    return ShiftOf(EdfPhaseReference(reference).Match(moving), fullWidth, reference.cols);
+}
+
+EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving,
+                                         const cv::Rect& area, int fullWidth) {
+    if (reference.empty() || reference.size() != moving.size() || area.width < 8 || area.height < 8)
+        return {};
+    return ShiftOf(EdfPhaseReference(reference, area).Match(moving), fullWidth, reference.cols);
 }
 
 bool EdfMisregistered(const EdfResidualShift& shift, const EdfRegistrationLimits& limits) {
@@ -126,21 +136,7 @@ EdfSharedView SharedView(const std::vector<std::uint8_t>& a, const std::vector<s
     return {double(both) / double(a.size()), cv::Rect(left, top, right - left + 1, bottom - top + 1)};
 }
 
-// The largest length up to n made of the factors 2, 3 and 5: the transforms are quick at it.
-int QuickTransformLength(int n) {
-    for (int m = n; m > 1; --m) {
-        int r = m;
-        for (const int f : {2, 3, 5})
-            while (r % f == 0)
-                r /= f;
-        if (r == 1)
-            return m;
-    }
-    return n;
-}
-
-// The box (full-size pixels) in the reduced grey's pixels: whole reduced pixels inside it only,
-// trimmed evenly to lengths the transforms are quick at.
+// The box (full-size pixels) in the reduced grey's pixels: whole reduced pixels inside it only.
 cv::Rect ReducedBox(const cv::Rect& box, int fullWidth, cv::Size reduced) {
     const cv::Rect whole(0, 0, reduced.width, reduced.height);
     if (box.empty() || fullWidth <= 0)
@@ -148,11 +144,7 @@ cv::Rect ReducedBox(const cv::Rect& box, int fullWidth, cv::Size reduced) {
     const double f = double(reduced.width) / double(fullWidth);
     const int x0 = int(std::ceil(box.x * f)), y0 = int(std::ceil(box.y * f));
     const int x1 = int(std::floor(box.br().x * f)), y1 = int(std::floor(box.br().y * f));
-    cv::Rect inside = cv::Rect(x0, y0, x1 - x0, y1 - y0) & whole;
-    if (inside == whole || inside.empty())
-        return inside;
-    const int w = QuickTransformLength(inside.width), h = QuickTransformLength(inside.height);
-    return {inside.x + (inside.width - w) / 2, inside.y + (inside.height - h) / 2, w, h};
+    return cv::Rect(x0, y0, x1 - x0, y1 - y0) & whole;
 }
 
 } // namespace
@@ -188,12 +180,12 @@ EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat
     if (shared.share < limits.minOverlap)
         return {frame, EdfRegistrationFault::TooLittleOverlap, int(shared.share * 100.0)};
     const cv::Rect box = ReducedBox(shared.box, fullWidth, previous.size());
-    // Full-size pixels across the box, so that the shift comes out in full-size pixels.
-    const int boxWidth =
-        previous.empty() ? fullWidth : int(std::lround(double(fullWidth) * box.width / previous.cols));
-    const EdfResidualShift shift = previous.empty() || previous.size() != grey.size() || box.empty()
-                                       ? EdfResidualShift{}
-                                       : EdfMeasureResidualShift(previous(box), grey(box), boxWidth);
+    EdfResidualShift shift;
+    // Measured over the box within the whole greys: the transforms keep the greys' size, which
+    // the registration has planned, where boxes of a size of their own each took a plan and a
+    // slower transform (a seven-frame check 40 % longer).
+    if (!previous.empty() && previous.size() == grey.size() && !box.empty())
+        shift = EdfMeasureResidualShift(previous, grey, box, fullWidth);
     EdfRegistrationLimits judged = limits;
     if (alignment != EdfPairAlignment::NotAligned && !previous.empty())
         judged.maxShift = std::max(limits.maxShift, limits.maxAlignedShift * fullWidth / previous.cols);

@@ -60,6 +60,9 @@ cv::Mat EdfReducedGreyOfRows(const std::uint8_t* rows, int width, int height, st
 cv::Mat EdfReducedGreyOfPlane(const std::uint32_t* cells, const EdfFrameGeometry& frame);
 // The shift that moves `moving` onto `reference` (both from the functions above, same frame size).
 EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving, int fullWidth);
+// The same measured over `area` of the two alone.
+EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving,
+                                         const cv::Rect& area, int fullWidth);
 // True when the measured shift is larger than the limit and its peak clear enough to trust.
 bool EdfMisregistered(const EdfResidualShift& shift, const EdfRegistrationLimits& limits = {});
 enum class EdfPairAlignment { NotAligned, Matched, Unmatched };

@@ -54,6 +54,29 @@ INSTANTIATE_TEST_SUITE_P(Shifts, EdfRegistration,
                                            ShiftCase{0.5, 0, 1.5, false}, ShiftCase{6, 0, 0, true},
                                            ShiftCase{-8, 5, 1.0, true}, ShiftCase{0, -12, 1.0, true}));
 
+// The measurement over an area of the whole greys reads the area alone: what lies around it (here a
+// scene of its own in each frame, as the parts one frame shows and its neighbour does not) does not
+// move the shift, which is the one measured on the area cut out.
+TEST(EdfRegistrationArea, MeasuresOverTheAreaAlone) {
+    const PackedDib reference = Displaced(0, 0, 0), moving = Displaced(5, -3, 1.0);
+    const cv::Mat before = EdfReducedGreyOfRows(reference.bits(), kW, kH, reference.stride());
+    cv::Mat after = EdfReducedGreyOfRows(moving.bits(), kW, kH, moving.stride());
+    const cv::Rect area(40, 24, before.cols - 96, before.rows - 64);
+    const cv::Mat around = EdfReducedGreyOfRows(Displaced(-60, 40, 0).bits(), kW, kH, reference.stride());
+    cv::Mat elsewhere = around.clone();
+    after(area).copyTo(elsewhere(area));
+    const EdfResidualShift cut = EdfMeasureResidualShift(
+        before(area).clone(), after(area).clone(), int(std::lround(double(kW) * area.width / before.cols)));
+    for (const cv::Mat& moved : {after, elsewhere}) {
+        const EdfResidualShift r = EdfMeasureResidualShift(before, moved, area, kW);
+        EXPECT_NEAR(r.dx, cut.dx, 0.1);
+        EXPECT_NEAR(r.dy, cut.dy, 0.1);
+        EXPECT_NEAR(r.response, cut.response, 0.02);
+        EXPECT_NEAR(r.dx, -5.0, 0.5);
+        EXPECT_TRUE(EdfMisregistered(r));
+    }
+}
+
 namespace {
 
 // A focus series whose frames drift by (4, 2) pixels each, as on a hand-held stand.
