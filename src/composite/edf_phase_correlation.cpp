@@ -267,7 +267,8 @@ EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, const cv::Rect& a
     band_ = WindowAndBandFor(reference.size(), bandSigma).band;
     window_ = cv::Mat::zeros(reference.size(), CV_32F);
     cv::Mat areaWindow = window_(area & cv::Rect(cv::Point(), reference.size()));
-    cv::createHanningWindow(areaWindow, areaWindow.size(), CV_32F);
+    if (areaWindow.cols > 1 && areaWindow.rows > 1)
+        cv::createHanningWindow(areaWindow, areaWindow.size(), CV_32F);
     const HalfSpectrumTransforms& t = TransformsFor(reference.size(), planning_);
     TransformWindowed(reference, window_, t);
     spectrum_ = t.Spectral().clone();

@@ -62,9 +62,9 @@ private:
     fftwf_plan forward_ = nullptr;
     fftwf_plan backward_ = nullptr;
     // The channel's row y: width floats of the picture, or spectralWidth complex values. The channels
-    // pass through it one after another: three side by side held 2.5 MB more at 640 x 480 (a
-    // two-frame job's peak lies in the filtering), and one on small pages takes a third of their
-    // page faults, each page written once a job and reused after.
+    // pass through it one after another: three side by side held 2.5 MB more at 640 x 480, at a
+    // two-frame job's peak, and one on small pages takes a third of their page faults, each page
+    // written once a job and reused after.
     EdfHugePageRange channelRange_;
     float* channel_ = nullptr;
 };
