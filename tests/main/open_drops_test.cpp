@@ -642,7 +642,6 @@ TEST_F(UrlOpenTest, RedirectsWithinTheWebAreFollowed) {
 TEST_F(UrlOpenTest, FailedDownloadsOpenNoWindowAndSayWhyInTheProgramsWords) {
     const QString png = WritePicture(QStringLiteral("local.png"), picture_);
     SetDownloadLimitForTesting(1000);
-    SetDownloadPatienceForTesting({2, 1});
     const QByteArray big(5000, 'x');
     server_.Add("/missing.png",
                 {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close", "not found"});
@@ -681,6 +680,10 @@ TEST_F(UrlOpenTest, FailedDownloadsOpenNoWindowAndSayWhyInTheProgramsWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
         answers().warnings.clear();
+        // Only the stalled server is waited out; the others keep the usual patience, so that on a
+        // loaded machine a slow round of redirects is not taken for a stall.
+        const bool stalls = c.url.endsWith(QStringLiteral("/stalled.png"));
+        SetDownloadPatienceForTesting(stalls ? DownloadPatience{2, 1} : DownloadPatience{});
         OpenPath(c.url);
         ASSERT_EQ(answers().warnings.size(), 1u);
         EXPECT_EQ(answers().warnings[0], lngx_string("ids_downloadfailed").arg(c.url, c.cause));
