@@ -21,6 +21,9 @@ namespace {
 
 // Sizes whose transforms a thread keeps: a registration measures three levels and their tiles.
 constexpr std::size_t kKeptSizes = 4;
+// Plans the process keeps: as many sizes as a thread's transforms, each timed (the registration's)
+// and estimated (the check's, which take the timed choice where the registration made one).
+constexpr std::size_t kKeptPlans = 2 * kKeptSizes;
 // Windows and band weights the process keeps: for as many sizes as a thread's transforms, each
 // with the two band limits a registration uses (near and far focus).
 constexpr std::size_t kKeptWindows = 2 * kKeptSizes;
@@ -29,48 +32,56 @@ int HalfWidth(cv::Size size) {
     return size.width / 2 + 1;
 }
 
-// FFTW's real transforms of one size on one thread: a picture into the half of its spectrum that
-// the other half mirrors, and back. Half the work and memory of a full complex transform, the
-// same correlation.
-class HalfSpectrumTransforms {
+// FFTW's real transforms of one size, planned once for the process: a picture into the half of
+// its spectrum that the other half mirrors, and back. Half the work and memory of a full complex
+// transform, the same correlation. Each pair of frames is matched on a thread of its own, and
+// planning its sizes again on every one (even from kept choices, edf_fftw_wisdom.h) took a
+// seven-frame job 10-15 ms of processor time. A plan runs on any thread's arrays at once (FFTW's
+// new-array execution), so the threads share it.
+class HalfSpectrumPlans {
 public:
-    HalfSpectrumTransforms(cv::Size size, EdfPhasePlanning planning)
-        : size_(size), planning_(planning), spatial_(fftwf_alloc_real(std::size_t(size.area()))),
-          spectral_(fftwf_alloc_complex(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
-        std::lock_guard lock(edf_fftw_planner_mutex());
-        // One thread per transform: pairs of frames are matched on threads of their own, and a
-        // transform this small would spend more on waking helpers than it saves.
-        const int threads = fftwf_planner_nthreads();
-        if (threads > 1)
-            fftwf_plan_with_nthreads(1);
-        // A registration spends a third of its time in these transforms: timing the candidates once
-        // makes every later job's transforms a third to a half faster.
-        const unsigned rigour =
-            planning == EdfPhasePlanning::Timed && EdfKeepsFftwWisdom() ? FFTW_MEASURE : FFTW_ESTIMATE;
-        forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial_, spectral_, rigour);
-        inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral_, spatial_, rigour);
-        if (threads > 1)
-            fftwf_plan_with_nthreads(threads);
-        if (forward_ == nullptr || inverse_ == nullptr || spatial_ == nullptr || spectral_ == nullptr) {
+    // Planned on the arrays of the thread that first needs them, before they hold anything: timed
+    // planning writes over them. Every thread's arrays are as aligned (fftwf_alloc), which a plan
+    // made on one needs of the others.
+    HalfSpectrumPlans(cv::Size size, EdfPhasePlanning planning, float* spatial, fftwf_complex* spectral)
+        : size_(size), planning_(planning) {
+        {
+            std::lock_guard lock(edf_fftw_planner_mutex());
+            // One thread per transform: pairs of frames are matched on threads of their own, and a
+            // transform this small would spend more on waking helpers than it saves.
+            const int threads = fftwf_planner_nthreads();
+            if (threads > 1)
+                fftwf_plan_with_nthreads(1);
+            // A registration spends a third of its time in these transforms: timing the candidates
+            // once makes every later job's transforms a third to a half faster.
+            const unsigned rigour =
+                planning == EdfPhasePlanning::Timed && EdfKeepsFftwWisdom() ? FFTW_MEASURE : FFTW_ESTIMATE;
+            forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial, spectral, rigour);
+            inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral, spatial, rigour);
+            if (threads > 1)
+                fftwf_plan_with_nthreads(threads);
+        }
+        if (forward_ == nullptr || inverse_ == nullptr) {
+            std::lock_guard lock(edf_fftw_planner_mutex());
             Release();
             throw std::bad_alloc();
         }
     }
-    HalfSpectrumTransforms(const HalfSpectrumTransforms&) = delete;
-    HalfSpectrumTransforms& operator=(const HalfSpectrumTransforms&) = delete;
-    ~HalfSpectrumTransforms() {
+    HalfSpectrumPlans(const HalfSpectrumPlans&) = delete;
+    HalfSpectrumPlans& operator=(const HalfSpectrumPlans&) = delete;
+    ~HalfSpectrumPlans() {
         std::lock_guard lock(edf_fftw_planner_mutex());
         Release();
     }
 
     cv::Size size() const { return size_; }
     EdfPhasePlanning planning() const { return planning_; }
-    // The picture's rows; the inverse transform leaves there the sum over the spectrum (unscaled).
-    cv::Mat Spatial() const { return cv::Mat(size_, CV_32F, spatial_); }
-    // The half spectrum: height rows of width / 2 + 1 complex values.
-    cv::Mat Spectral() const { return cv::Mat(size_.height, HalfWidth(size_), CV_32FC2, spectral_); }
-    void Forward() const { fftwf_execute(forward_); }
-    void Inverse() const { fftwf_execute(inverse_); } // overwrites the spectrum
+    void Forward(float* spatial, fftwf_complex* spectral) const {
+        fftwf_execute_dft_r2c(forward_, spatial, spectral);
+    }
+    void Inverse(fftwf_complex* spectral, float* spatial) const {
+        fftwf_execute_dft_c2r(inverse_, spectral, spatial);
+    }
 
 private:
     // Under the planner lock.
@@ -79,19 +90,88 @@ private:
             fftwf_destroy_plan(forward_);
         if (inverse_ != nullptr)
             fftwf_destroy_plan(inverse_);
-        fftwf_free(spatial_);
-        fftwf_free(spectral_);
         forward_ = inverse_ = nullptr;
-        spatial_ = nullptr;
-        spectral_ = nullptr;
     }
 
     cv::Size size_;
     EdfPhasePlanning planning_;
-    float* spatial_;
-    fftwf_complex* spectral_;
     fftwf_plan forward_ = nullptr;
     fftwf_plan inverse_ = nullptr;
+};
+
+// The plans of the sizes used last, the least recently used going first. A thread's transforms
+// hold on to their plans however the list changes.
+struct KeptPlans {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<const HalfSpectrumPlans>> list;
+};
+
+KeptPlans& ProcessPlans() {
+    // The planner lock is made first, so that it outlives the kept plans, which take it to go, at
+    // the process's exit.
+    edf_fftw_planner_mutex();
+    static KeptPlans kept;
+    return kept;
+}
+
+// Made under the lock: threads that want the same size wait for the one planning it.
+std::shared_ptr<const HalfSpectrumPlans> PlansFor(cv::Size size, EdfPhasePlanning planning, float* spatial,
+                                                  fftwf_complex* spectral) {
+    KeptPlans& kept = ProcessPlans();
+    std::lock_guard lock(kept.mutex);
+    std::vector<std::shared_ptr<const HalfSpectrumPlans>>& list = kept.list;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& p) {
+        return p->size() == size && p->planning() == planning;
+    });
+    if (found != list.end()) {
+        std::rotate(list.begin(), found, found + 1);
+        return list.front();
+    }
+    if (list.size() >= kKeptPlans)
+        list.pop_back();
+    list.insert(list.begin(), std::make_shared<const HalfSpectrumPlans>(size, planning, spatial, spectral));
+    return list.front();
+}
+
+// One thread's arrays for the transforms of one size.
+class HalfSpectrumTransforms {
+public:
+    HalfSpectrumTransforms(cv::Size size, EdfPhasePlanning planning)
+        : spatial_(fftwf_alloc_real(std::size_t(size.area()))),
+          spectral_(fftwf_alloc_complex(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
+        try {
+            if (spatial_ == nullptr || spectral_ == nullptr)
+                throw std::bad_alloc();
+            plans_ = PlansFor(size, planning, spatial_, spectral_);
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+    HalfSpectrumTransforms(const HalfSpectrumTransforms&) = delete;
+    HalfSpectrumTransforms& operator=(const HalfSpectrumTransforms&) = delete;
+    ~HalfSpectrumTransforms() { Release(); }
+
+    cv::Size size() const { return plans_->size(); }
+    EdfPhasePlanning planning() const { return plans_->planning(); }
+    // The picture's rows; the inverse transform leaves there the sum over the spectrum (unscaled).
+    cv::Mat Spatial() const { return cv::Mat(size(), CV_32F, spatial_); }
+    // The half spectrum: height rows of width / 2 + 1 complex values.
+    cv::Mat Spectral() const { return cv::Mat(size().height, HalfWidth(size()), CV_32FC2, spectral_); }
+    void Forward() const { plans_->Forward(spatial_, spectral_); }
+    void Inverse() const { plans_->Inverse(spectral_, spatial_); } // overwrites the spectrum
+
+private:
+    void Release() {
+        fftwf_free(spatial_);
+        fftwf_free(spectral_);
+        spatial_ = nullptr;
+        spectral_ = nullptr;
+    }
+
+    float* spatial_;
+    fftwf_complex* spectral_;
+    std::shared_ptr<const HalfSpectrumPlans> plans_;
 };
 
 using KeptTransforms = std::vector<std::unique_ptr<HalfSpectrumTransforms>>;
@@ -240,6 +320,11 @@ void EdfReleaseThreadPhaseTransforms() {
 
 void EdfReleasePhaseTransforms() {
     EdfReleaseThreadPhaseTransforms();
+    {
+        KeptPlans& plans = ProcessPlans();
+        std::lock_guard lock(plans.mutex);
+        plans.list.clear();
+    }
     KeptWindows& windows = ProcessWindows();
     std::lock_guard lock(windows.mutex);
     windows.list.clear();

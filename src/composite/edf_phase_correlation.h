@@ -20,12 +20,13 @@ struct EdfPhaseMatch {
     double peak = 0.0;
 };
 
-// Each thread keeps FFTW plans for the sizes it correlated last; they end with the thread. A thread
-// that lives on after FFTW is cleaned up (the one that stops focus stacking) lets go of them here
-// first: destroying a plan after the clean-up would touch freed memory. The windows and band weights
-// of the sizes used last are the process's, shared by every thread; this lets go of them too.
+// Each thread keeps the transforms' arrays for the sizes it correlated last; they end with the
+// thread. The FFTW plans, windows and band weights of the sizes used last are the process's, shared
+// by every thread. This lets go of this thread's arrays and of the process's plans and windows (a
+// thread's arrays hold on to their plans until they go too). The thread that stops focus stacking
+// calls it before FFTW is cleaned up: destroying a plan after the clean-up would touch freed memory.
 void EdfReleasePhaseTransforms();
-// This thread's plans only: the windows stay for the other threads and the next pair.
+// This thread's arrays only: the plans and windows stay for the other threads and the next pair.
 void EdfReleaseThreadPhaseTransforms();
 
 // How the transforms of a size are planned. Where the planner's choices are kept in a file

@@ -29,11 +29,13 @@ cv::Mat Moved(const cv::Mat& picture, int dx, int dy) {
 }
 
 // One correlation of every kind a registration makes: three level sizes, two band limits each,
-// more than the process keeps windows for, so that they are made again and let go while in use.
+// planned both ways, more than the process keeps windows and plans for, so that they are made again
+// and let go while in use.
 struct Correlation {
     cv::Size size;
     double band;
     int dx, dy;
+    EdfPhasePlanning planning;
 };
 
 std::vector<Correlation> Correlations() {
@@ -41,13 +43,14 @@ std::vector<Correlation> Correlations() {
     for (const cv::Size size :
          {cv::Size(512, 384), cv::Size(256, 192), cv::Size(128, 96), cv::Size(160, 120), cv::Size(200, 150)})
         for (const double band : {kEdfPhaseBand, kEdfPhaseBand / 4})
-            list.push_back({size, band, 3 + size.width / 64, -2 - size.height / 96});
+            list.push_back({size, band, 3 + size.width / 64, -2 - size.height / 96,
+                            band == kEdfPhaseBand ? EdfPhasePlanning::Timed : EdfPhasePlanning::Estimated});
     return list;
 }
 
 EdfPhaseMatch Correlate(const Correlation& c) {
     const cv::Mat reference = Texture(c.size);
-    return EdfPhaseReference(reference, c.band).Match(Moved(reference, c.dx, c.dy));
+    return EdfPhaseReference(reference, c.band, c.planning).Match(Moved(reference, c.dx, c.dy));
 }
 
 } // namespace
@@ -64,8 +67,9 @@ TEST(EdfPhaseCorrelation, FindsWholePixelShiftsAtEverySizeAndBand) {
     }
 }
 
-// The windows are shared by every thread: threads correlating at once, while others make and let go
-// of windows of other sizes, find to the last bit what one thread alone finds.
+// The windows and plans are shared by every thread: threads correlating at once, while others make
+// and let go of those of other sizes and another lets go of all the process keeps, find to the last
+// bit what one thread alone finds.
 TEST(EdfPhaseCorrelation, ThreadsSharingWindowsFindWhatOneThreadFinds) {
     const std::vector<Correlation> list = Correlations();
     std::vector<EdfPhaseMatch> alone;
@@ -74,7 +78,14 @@ TEST(EdfPhaseCorrelation, ThreadsSharingWindowsFindWhatOneThreadFinds) {
     EdfReleasePhaseTransforms();
     constexpr int kThreads = 4, kRounds = 3;
     std::atomic<int> differing{0};
+    std::atomic<int> correlating{kThreads};
     std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        while (correlating.load() > 0) {
+            EdfReleasePhaseTransforms();
+            std::this_thread::yield();
+        }
+    });
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round)
@@ -88,6 +99,7 @@ TEST(EdfPhaseCorrelation, ThreadsSharingWindowsFindWhatOneThreadFinds) {
                         EdfReleaseThreadPhaseTransforms();
                 }
             EdfReleaseThreadPhaseTransforms();
+            correlating.fetch_sub(1);
         });
     for (std::thread& t : threads)
         t.join();
