@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <system_error>
@@ -15,20 +16,37 @@
 
 namespace {
 
+// Rows converted to grey at a time: a whole grey frame of its own was written and read back from
+// memory, and took longer than the counting.
+constexpr int kGreyRows = 16;
+
 double EntropyOf(const cv::Mat& bgr) {
-    cv::Mat grey;
-    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
-    int hist[256] = {};
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x)
-            ++hist[row[x]];
+    // Four histograms, one for each pixel of four in turn: a flat area's run of one level made every
+    // count wait for the one before it in a single histogram.
+    int hist[4][256] = {};
+    cv::Mat grey(kGreyRows, bgr.cols, CV_8U);
+    for (int y0 = 0; y0 < bgr.rows; y0 += kGreyRows) {
+        const int rows = std::min(kGreyRows, bgr.rows - y0);
+        cv::Mat band = grey.rowRange(0, rows);
+        cv::cvtColor(bgr.rowRange(y0, y0 + rows), band, cv::COLOR_BGR2GRAY);
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t* row = band.ptr<std::uint8_t>(y);
+            int x = 0;
+            for (; x + 4 <= band.cols; x += 4) {
+                ++hist[0][row[x]];
+                ++hist[1][row[x + 1]];
+                ++hist[2][row[x + 2]];
+                ++hist[3][row[x + 3]];
+            }
+            for (; x < band.cols; ++x)
+                ++hist[0][row[x]];
+        }
     }
-    const double total = double(grey.rows) * grey.cols;
+    const double total = double(bgr.rows) * bgr.cols;
     double entropy = 0.0;
-    for (int v : hist)
-        if (v > 0) {
-            const double p = v / total;
+    for (int v = 0; v < 256; ++v)
+        if (const int count = hist[0][v] + hist[1][v] + hist[2][v] + hist[3][v]; count > 0) {
+            const double p = count / total;
             entropy -= p * std::log2(p);
         }
     return entropy;

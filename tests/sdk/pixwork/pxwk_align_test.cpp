@@ -66,3 +66,33 @@ TEST(Pixwork, EntropyPrefersTheRichestFrame) {
     const std::uint8_t* one[] = {rich.bits()};
     EXPECT_EQ(pxwk_entropy(one, 1, 64, 48), 0);
 }
+
+// Every pixel counts, up to the last rows and column of a frame whose size is no multiple of the
+// steps the counting takes: frames alike but for those pixels are told apart by them.
+TEST(Pixwork, EntropyCountsTheLastRowsAndColumns) {
+    constexpr int kWidth = 61, kHeight = 37;
+    const auto flatFrame = [] {
+        PackedDib frame = PackedDib::Create(kWidth, kHeight, 24);
+        for (int y = 0; y < kHeight; ++y)
+            std::fill(frame.row(y), frame.row(y) + 3 * kWidth, std::uint8_t(128));
+        return frame;
+    };
+    const auto set = [](PackedDib& frame, int x, int y, int level) {
+        std::fill(frame.row(y) + 3 * x, frame.row(y) + 3 * x + 3, std::uint8_t(level));
+    };
+    // Flat, but for a level of its own in each pixel of the last column (37 levels); for pairs of
+    // pixels of the first stored row (31 levels, a richer frame); for each pixel of the last stored
+    // row (61 levels, the richest).
+    const PackedDib flat = flatFrame();
+    PackedDib column = flatFrame(), pairs = flatFrame(), lastRow = flatFrame();
+    for (int y = 0; y < kHeight; ++y)
+        set(column, kWidth - 1, y, y);
+    for (int x = 0; x < kWidth; ++x) {
+        set(pairs, x, 0, x / 2);
+        set(lastRow, x, kHeight - 1, 200 - x);
+    }
+    const std::uint8_t* ranked[] = {column.bits(), pairs.bits(), lastRow.bits()};
+    EXPECT_EQ(pxwk_entropy(ranked, 3, kWidth, kHeight), 2);
+    const std::uint8_t* flatFirst[] = {flat.bits(), column.bits()};
+    EXPECT_EQ(pxwk_entropy(flatFirst, 2, kWidth, kHeight), 1);
+}
