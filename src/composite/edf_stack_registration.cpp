@@ -431,6 +431,12 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     return better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase;
 }
 
+// What a thread kept for the pair it matched: the next pair, on this thread or another, makes its own.
+void ReleaseThisThreadsPictures() {
+    ThisThreadsProbe().release();
+    EdfReleaseThreadPhaseTransforms();
+}
+
 // A lone pair matched here, the steps that can run side by side shared with a helper thread when
 // `helped`. What this thread kept for the match goes with it.
 std::optional<cv::Matx23d> MatchOnePair(const cv::Mat& reference, const cv::Mat& moving,
@@ -443,8 +449,7 @@ std::optional<cv::Matx23d> MatchOnePair(const cv::Mat& reference, const cv::Mat&
     } else {
         found = MatchNeighbour(reference, moving, options, runFlag, nullptr);
     }
-    ThisThreadsProbe().release();
-    EdfReleaseThreadPhaseTransforms();
+    ReleaseThisThreadsPictures();
     return found;
 }
 
@@ -510,6 +515,9 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
     std::vector<std::optional<cv::Matx23d>> found(static_cast<std::size_t>(count));
     std::deque<std::future<std::optional<cv::Matx23d>>> running;
     const std::size_t parallel = std::clamp<std::size_t>(std::size_t(usable_cores()), 1, kParallelPairs);
+    // The pairs take turns on threads that last the registration: a thread started for each pair
+    // (its heap found and its first pages faulted in again every time) made ten-frame jobs 2 % slower.
+    std::vector<std::unique_ptr<EdfHelperThread>> pairThreads;
     int taken = 1; // pairs 1 .. taken - 1 have their results in `found`
     const auto takeOldest = [&] {
         found[std::size_t(taken++)] = running.front().get();
@@ -535,8 +543,13 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
         }
         if (running.size() >= parallel)
             takeOldest();
-        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag] {
-            return MatchNeighbour(previous, grey, options, runFlag, nullptr);
+        if (pairThreads.size() < parallel)
+            pairThreads.push_back(std::make_unique<EdfHelperThread>());
+        EdfHelperThread& thread = *pairThreads[std::size_t(started - 1) % pairThreads.size()];
+        running.push_back(thread.Post([previous, grey, options, runFlag] {
+            std::optional<cv::Matx23d> match = MatchNeighbour(previous, grey, options, runFlag, nullptr);
+            ReleaseThisThreadsPictures();
+            return match;
         }));
         previous = std::move(grey);
     }
