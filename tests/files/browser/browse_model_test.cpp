@@ -29,6 +29,11 @@
 
 namespace {
 
+// How long a test waits for a folder to load: only a guard against a hang. Images are decoded at idle
+// priority, which yields to every other thread: with every core busy, a 4000 x 3000 picture took
+// over a minute.
+constexpr int kLoadPatienceMs = 600000;
+
 namespace fs = std::filesystem;
 
 const QStringList kMicroscopeKinds = {"png", "tif", "tft", "jpg"};
@@ -116,7 +121,7 @@ TEST_F(BrowseModelTest, GeneratedFolderLoadsEveryKindWithCachedThumbnails) {
     auto model = Model(kMicroscopeKinds);
     model->Rebuild(BrowseSortKey::Name, false);
     ASSERT_EQ(model->Items().size(), 4u);
-    ASSERT_TRUE(model->WaitAllLoaded(60000));
+    ASSERT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
     const Expected expected[] = {
         {"big.png", 4000, 3000, 24, {96, 72}, {32, 24}},
         {"grey.png", 50, 40, 8, {50, 40}, {32, 25}},
@@ -147,7 +152,7 @@ TEST_F(BrowseModelTest, GeneratedFolderLoadsEveryKindWithCachedThumbnails) {
     // A second browser over the same cache decodes nothing.
     auto warm = Model(kMicroscopeKinds);
     warm->Rebuild(BrowseSortKey::Name, false);
-    ASSERT_TRUE(warm->WaitAllLoaded(10000));
+    ASSERT_TRUE(warm->WaitAllLoaded(kLoadPatienceMs));
     EXPECT_EQ(warm->DecodeCount(), 0);
     EXPECT_EQ(QSize(Item(*warm, "big.png")->Picture()->thumbnails.large.width,
                     Item(*warm, "big.png")->Picture()->thumbnails.large.height),
@@ -163,7 +168,7 @@ TEST_F(BrowseModelTest, AstronomyModeReadsFitsAndSer) {
     auto model = Model(kAstronomyKinds, true);
     model->Rebuild(BrowseSortKey::Name, false);
     ASSERT_EQ(model->Items().size(), 2u);
-    ASSERT_TRUE(model->WaitAllLoaded(20000));
+    ASSERT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
     const auto ser = Item(*model, "moon.ser")->Picture();
     EXPECT_EQ(QSize(ser->thumbnails.large.width, ser->thumbnails.large.height), QSize(96, 48));
     const auto fits = Item(*model, "star.fits")->Picture();
@@ -176,13 +181,13 @@ TEST_F(BrowseModelTest, TouchReloadsDeleteDropsAddAppends) {
     Save(Picture(40, 30, 24), Path("b.png"));
     auto model = Model(kMicroscopeKinds);
     model->Rebuild(BrowseSortKey::Name, false);
-    ASSERT_TRUE(model->WaitAllLoaded(10000));
+    ASSERT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
     ASSERT_EQ(model->DecodeCount(), 2);
 
     SetWriteTime(Path("a.png"), std::chrono::seconds(60));
     BrowseCheckResult check = model->Check();
     EXPECT_EQ(check.changed, 1);
-    ASSERT_TRUE(model->WaitAllLoaded(10000));
+    ASSERT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
     EXPECT_EQ(model->DecodeCount(), 3); // the stale cache file was dropped and a.png decoded again
 
     QFile::remove(Path("b.png"));
@@ -202,7 +207,7 @@ TEST_F(BrowseModelTest, LinkToImageShowsWithItsTargetsPicture) {
     auto model = Model(kMicroscopeKinds);
     model->Rebuild(BrowseSortKey::Name, false);
     ASSERT_EQ(model->Items().size(), 1u);
-    ASSERT_TRUE(model->WaitAllLoaded(10000));
+    ASSERT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
     const BrowseItem& item = *model->Items().front();
     EXPECT_EQ(item.path, Path("x.png"));
     EXPECT_EQ(item.target, QFileInfo(dir.path() + "/elsewhere/x.png").canonicalFilePath());
@@ -216,7 +221,7 @@ TEST_F(BrowseModelTest, UnreadableFileIsReadyWithoutPictureOrCacheFile) {
     bad.close();
     auto model = Model(kMicroscopeKinds);
     model->Rebuild(BrowseSortKey::Name, false);
-    ASSERT_TRUE(model->WaitAllLoaded(10000));
+    ASSERT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
     EXPECT_TRUE(model->Items().front()->IsReady());
     EXPECT_FALSE(model->Items().front()->Picture()->thumbnails.large);
     EXPECT_FALSE(QFileInfo::exists(*cache->CachePath(Path("bad.png"))));
@@ -248,7 +253,7 @@ TEST_F(BrowseModelTest, SizeOrderUsesPixelCountThenWidth) {
     Save(Picture(30, 30, 24), Path("square.png"));
     auto model = Model(kMicroscopeKinds);
     model->Rebuild(BrowseSortKey::Size, false);
-    ASSERT_TRUE(model->WaitAllLoaded(10000));
+    ASSERT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
     model->Sort(BrowseSortKey::Size, false);
     QStringList names;
     for (const auto& item : model->Items())
@@ -277,7 +282,7 @@ TEST_F(BrowseModelTest, LongListReadsTheCacheOnHelperThreadsAndDecodesOnlyWhatIt
         model->SetFolder(folder);
         model->SetFirstVisible(70);
         model->Rebuild(BrowseSortKey::Name, false);
-        EXPECT_TRUE(model->WaitAllLoaded(60000));
+        EXPECT_TRUE(model->WaitAllLoaded(kLoadPatienceMs));
         return model;
     };
     const auto cold = withHelpers(3);

@@ -49,6 +49,10 @@
 
 namespace {
 
+// How long a test waits for a folder to load: only a guard against a hang. Images are decoded at idle
+// priority, which yields to every other thread: with every core busy, a folder can take minutes.
+constexpr int kLoadPatienceMs = 600000;
+
 void SavePicture(int width, int height, const QString& path) {
     const PackedDib image = testsupport::RandomDib(width, height, 24, unsigned(width + height));
     ImageFileInfo info{};
@@ -77,7 +81,7 @@ protected:
             return nullptr;
         Pane()->SelectFolder(path);
         testsupport::Pump();
-        EXPECT_TRUE(view->Context().Model()->WaitAllLoaded(20000));
+        EXPECT_TRUE(view->Context().Model()->WaitAllLoaded(kLoadPatienceMs));
         testsupport::Pump();
         return view;
     }
@@ -172,7 +176,7 @@ TEST_F(BrowserWindowTest, CopyPasteKeepsTheClipboardCutPasteEmptiesIt) {
 
     Pane()->SelectFolder(folder);
     testsupport::Pump();
-    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(10000));
+    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(kLoadPatienceMs));
     view->SelectOnly({0});
     view->OnCommand(cmd::ID_EDIT_CUT);
     EXPECT_TRUE(ReadFilesMimeData(QGuiApplication::clipboard()->mimeData()).cut);
@@ -202,7 +206,7 @@ TEST_F(BrowserWindowTest, PasteShortcutMakesALinkWithTheSourcesName) {
     EXPECT_EQ(link.symLinkTarget(), Path("a.png"));
     // The link shows as an item whose picture comes from its target.
     view->Refresh();
-    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(10000));
+    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(kLoadPatienceMs));
     ASSERT_EQ(view->Context().Model()->Items().size(), 1u);
     EXPECT_EQ(view->Context().Model()->Items().front()->target, QFileInfo(Path("a.png")).canonicalFilePath());
 }
