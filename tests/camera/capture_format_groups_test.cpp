@@ -311,8 +311,10 @@ TEST_F(CaptureFormatGroupsTest, FrameRateGroupPacesTheMeasuredStream) {
     Use(precise);
     auto rate = MakeCameraDialog(CameraDialog::Precise, context);
     Get<QSlider>(*rate, 1409)->setValue(100); // 10.0 frames a second
-    // Arrival times; the median gap judges the pacing, so a frame held up by a busy machine (and the
-    // catching up after it) does not count as a rate.
+    // Arrival times. Frames are due on a fixed schedule, and a busy machine delivers some late: the
+    // gap after a late frame is short, the one before it long, and on a loaded machine the median
+    // gap came out at 93 ms. The pace is the median slope over every pair of frames (Theil and Sen),
+    // whose distant pairs a late frame moves by a fraction of its delay.
     std::mutex guard;
     std::vector<std::int64_t> arrivals;
     ASSERT_TRUE(precise.Start([&](const FramePtr&) {
@@ -329,11 +331,12 @@ TEST_F(CaptureFormatGroupsTest, FrameRateGroupPacesTheMeasuredStream) {
             break;
     }
     precise.Stop();
-    std::vector<std::int64_t> gaps;
+    std::vector<double> slopes;
     for (std::size_t i = 2; i < arrivals.size(); ++i)
-        gaps.push_back(arrivals[i] - arrivals[i - 1]);
-    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
-    const double fps = 1e6 / double(gaps[gaps.size() / 2]);
+        for (std::size_t j = i + 1; j < arrivals.size(); ++j)
+            slopes.push_back(double(arrivals[j] - arrivals[i]) / double(j - i));
+    std::nth_element(slopes.begin(), slopes.begin() + std::ptrdiff_t(slopes.size() / 2), slopes.end());
+    const double fps = 1e6 / slopes[slopes.size() / 2];
     EXPECT_NEAR(fps, 10.0, 0.5);
 }
 
