@@ -32,6 +32,21 @@ int HalfWidth(cv::Size size) {
     return size.width / 2 + 1;
 }
 
+// A list of the entries used last, the most recent first: the entry `matches` finds, moved to the
+// front, or the one `make` makes put there, the least recently used going when `capacity` are kept.
+template <typename Entry, typename Matches, typename Make>
+Entry& MostRecent(std::vector<Entry>& list, std::size_t capacity, Matches matches, Make make) {
+    const auto found = std::find_if(list.begin(), list.end(), matches);
+    if (found != list.end()) {
+        std::rotate(list.begin(), found, found + 1);
+        return list.front();
+    }
+    if (list.size() >= capacity)
+        list.pop_back();
+    list.insert(list.begin(), make());
+    return list.front();
+}
+
 // FFTW's real transforms of one size, planned once for the process: a picture into the half of
 // its spectrum that the other half mirrors, and back. Half the work and memory of a full complex
 // transform, the same correlation. Each pair of frames is matched on a thread of its own, and
@@ -119,18 +134,9 @@ std::shared_ptr<const HalfSpectrumPlans> PlansFor(cv::Size size, EdfPhasePlannin
                                                   fftwf_complex* spectral) {
     KeptPlans& kept = ProcessPlans();
     std::lock_guard lock(kept.mutex);
-    std::vector<std::shared_ptr<const HalfSpectrumPlans>>& list = kept.list;
-    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& p) {
-        return p->size() == size && p->planning() == planning;
-    });
-    if (found != list.end()) {
-        std::rotate(list.begin(), found, found + 1);
-        return list.front();
-    }
-    if (list.size() >= kKeptPlans)
-        list.pop_back();
-    list.insert(list.begin(), std::make_shared<const HalfSpectrumPlans>(size, planning, spatial, spectral));
-    return list.front();
+    return MostRecent(
+        kept.list, kKeptPlans, [&](const auto& p) { return p->size() == size && p->planning() == planning; },
+        [&] { return std::make_shared<const HalfSpectrumPlans>(size, planning, spatial, spectral); });
 }
 
 // One thread's arrays for the transforms of one size.
@@ -184,18 +190,10 @@ KeptTransforms& ThisThreadsTransforms() {
 // This thread's transforms of that size and planning, made on first use; the least recently used
 // go first.
 const HalfSpectrumTransforms& TransformsFor(cv::Size size, EdfPhasePlanning planning) {
-    KeptTransforms& kept = ThisThreadsTransforms();
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& t) {
-        return t->size() == size && t->planning() == planning;
-    });
-    if (found != kept.end()) {
-        std::rotate(kept.begin(), found, found + 1);
-        return *kept.front();
-    }
-    if (kept.size() >= kKeptSizes)
-        kept.pop_back();
-    kept.insert(kept.begin(), std::make_unique<HalfSpectrumTransforms>(size, planning));
-    return *kept.front();
+    return *MostRecent(
+        ThisThreadsTransforms(), kKeptSizes,
+        [&](const auto& t) { return t->size() == size && t->planning() == planning; },
+        [&] { return std::make_unique<HalfSpectrumTransforms>(size, planning); });
 }
 
 // The picture times the window into the transforms' rows, then its half spectrum.
@@ -263,20 +261,14 @@ KeptWindows& ProcessWindows() {
 WindowAndBand WindowAndBandFor(cv::Size size, double bandSigma) {
     KeptWindows& kept = ProcessWindows();
     std::lock_guard lock(kept.mutex);
-    std::vector<WindowAndBand>& list = kept.list;
-    const auto found = std::find_if(list.begin(), list.end(), [&](const WindowAndBand& k) {
-        return k.size == size && k.bandSigma == bandSigma;
-    });
-    if (found != list.end()) {
-        std::rotate(list.begin(), found, found + 1);
-        return list.front();
-    }
-    if (list.size() >= kKeptWindows)
-        list.pop_back();
-    WindowAndBand made{size, bandSigma, {}, HalfBandWeights(size, bandSigma)};
-    cv::createHanningWindow(made.window, size, CV_32F);
-    list.insert(list.begin(), made);
-    return made;
+    return MostRecent(
+        kept.list, kKeptWindows,
+        [&](const WindowAndBand& k) { return k.size == size && k.bandSigma == bandSigma; },
+        [&] {
+            WindowAndBand made{size, bandSigma, {}, HalfBandWeights(size, bandSigma)};
+            cv::createHanningWindow(made.window, size, CV_32F);
+            return made;
+        });
 }
 
 // One row of the whitened, band-weighted cross-power spectrum, written over the moving spectrum
