@@ -52,3 +52,9 @@ private:
 
 // item(i) for every i in [0, count): shared with the helper when there is one.
 void EdfForEach(EdfHelperThread* helper, int count, const std::function<void(int)>& item);
+
+// The task on the helper when there is one, else run when its result is asked for.
+template <typename Task> auto EdfPost(EdfHelperThread* helper, Task task) -> std::future<decltype(task())> {
+    return helper != nullptr ? helper->Post(std::move(task))
+                             : std::async(std::launch::deferred, std::move(task));
+}
