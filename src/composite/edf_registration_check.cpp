@@ -2,15 +2,17 @@
 
 #include "composite/edf_area_reduce.h"
 #include "composite/edf_cells.h"
+#include "composite/edf_helper_thread.h"
 #include "composite/edf_phase_correlation.h"
-#include "composite/edf_start_on_thread.h"
 #include "composite/edf_vector_clones.h"
+#include "platform/usable_cores.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -217,10 +219,33 @@ FrameLook LookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
     return look;
 }
 
-std::future<FrameLook> StartLookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
-                                        bool aligned, bool onThread) {
-    auto look = [cells, &frame, aligned] { return LookAtFrame(cells, frame, aligned); };
-    return onThread ? EdfStartOnThread(look) : std::async(std::launch::deferred, look);
+using SharedLook = std::shared_ptr<const FrameLook>;
+
+SharedLook SharedLookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame, bool aligned) {
+    return std::make_shared<const FrameLook>(LookAtFrame(cells, frame, aligned));
+}
+
+EdfRegistrationVerdict JudgeLooks(const FrameLook& previous, const FrameLook& current,
+                                  const EdfFrameGeometry& frame, bool aligned, EdfPairAlignment alignment,
+                                  int k, const EdfRegistrationLimits& limits) {
+    const EdfSharedView shared =
+        aligned ? SharedView(previous.inside, current.inside, frame.width) : EdfSharedView{};
+    return EdfJudgeNeighbours(previous.grey, current.grey, frame.width, shared, alignment, k, limits);
+}
+
+// Two frames: one pair, judged here. A thread's heap would keep its freed pictures (about a
+// megabyte) under the fusion's peak, and the job was no faster for one.
+EdfRegistrationVerdict CheckPair(EdfPlanePool& planes, const EdfFrameGeometry& frame,
+                                 const std::vector<bool>& matched, const EdfRegistrationLimits& limits) {
+    const bool aligned = !matched.empty();
+    FrameLook looks[2];
+    for (int k = 0; k < 2; ++k) {
+        const EdfPlaneLease lease(planes, k);
+        if (!lease)
+            return {}; // the run's memory failure is reported on its own
+        looks[k] = LookAtFrame(lease.cells(), frame, aligned);
+    }
+    return JudgeLooks(looks[0], looks[1], frame, aligned, EdfPairAlignmentOf(matched, 1), 1, limits);
 }
 
 } // namespace
@@ -230,45 +255,56 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
                                             const EdfRegistrationLimits& limits) {
     if (frameCount < 2)
         return {};
+    if (frameCount == 2)
+        return CheckPair(planes, frame, matched, limits);
     const bool aligned = !matched.empty();
-    // Each frame is looked at on a second thread while the one before is measured against its
-    // neighbour: the two take about as long. The first frame is looked at here while the second
-    // is on the thread. The pool is asked for planes on this thread only, and the frame's plane
-    // stays held until its look is done (the future, declared after the lease, is waited for first
-    // on every way out). Two frames are looked at in turn here: the thread's heap would keep its
-    // freed pictures (about a megabyte) under the fusion's peak, and a two-frame job was no faster
-    // for it.
-    const bool onThread = frameCount > 2;
-    std::optional<EdfPlaneLease> lease;
-    std::future<FrameLook> next;
-    const auto startLook = [&](int k) {
-        lease.reset();
-        lease.emplace(planes, k);
-        if (!*lease)
-            return false;
-        next = StartLookAtFrame(lease->cells(), frame, aligned, onThread);
-        return true;
-    };
-    FrameLook previous;
+    const auto alignmentOf = [&](int k) { return EdfPairAlignmentOf(matched, std::size_t(k)); };
+    // Pairs are judged two at a time, one on a helper thread: a judgement takes about three times as
+    // long as a look, and with the looks alone on a second thread the judgements ran one after the
+    // other. Per round, frame k is looked at here while the helper looks at frame k + 1; then the
+    // helper judges frames k - 1 and k while this thread judges k and k + 1. The pool is asked for
+    // planes on this thread only; the leases are declared before the helper, which runs what it was
+    // given before they are let go.
+    std::optional<EdfPlaneLease> leases[2];
+    std::optional<EdfHelperThread> helper;
+    if (usable_cores() >= 2)
+        helper.emplace();
+    EdfHelperThread* const helping = helper ? &*helper : nullptr;
+    SharedLook previous;
     {
         const EdfPlaneLease first(planes, 0);
-        if (!first || !startLook(1))
+        if (!first)
             return {}; // the run's memory failure is reported on its own
-        previous = LookAtFrame(first.cells(), frame, aligned);
+        previous = SharedLookAtFrame(first.cells(), frame, aligned);
     }
-    for (int k = 1; k < frameCount; ++k) {
-        FrameLook current = next.get();
-        lease.reset();
-        if (k + 1 < frameCount && !startLook(k + 1))
-            return {};
-        const EdfSharedView shared =
-            aligned ? SharedView(previous.inside, current.inside, frame.width) : EdfSharedView{};
-        const EdfRegistrationVerdict verdict =
-            EdfJudgeNeighbours(previous.grey, current.grey, frame.width, shared,
-                               EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
-        if (verdict.refused())
-            return verdict;
-        previous = std::move(current);
+    for (int k = 1; k < frameCount; k += 2) {
+        const bool two = k + 1 < frameCount;
+        for (int i = 0; i < (two ? 2 : 1); ++i) {
+            leases[i].reset();
+            leases[i].emplace(planes, k + i);
+            if (!*leases[i])
+                return {};
+        }
+        std::future<SharedLook> nextLook;
+        if (two)
+            nextLook = EdfPost(helping, [cells = leases[1]->cells(), &frame, aligned] {
+                return SharedLookAtFrame(cells, frame, aligned);
+            });
+        const SharedLook current = SharedLookAtFrame(leases[0]->cells(), frame, aligned);
+        if (!two)
+            return JudgeLooks(*previous, *current, frame, aligned, alignmentOf(k), k, limits);
+        std::future<EdfRegistrationVerdict> first =
+            EdfPost(helping, [previous, current, &frame, aligned, alignment = alignmentOf(k), k, limits] {
+                return JudgeLooks(*previous, *current, frame, aligned, alignment, k, limits);
+            });
+        const SharedLook next = nextLook.get();
+        const EdfRegistrationVerdict second =
+            JudgeLooks(*current, *next, frame, aligned, alignmentOf(k + 1), k + 1, limits);
+        if (const EdfRegistrationVerdict v = first.get(); v.refused())
+            return v;
+        if (second.refused())
+            return second;
+        previous = next;
     }
     return {};
 }
