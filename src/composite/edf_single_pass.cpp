@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -100,6 +101,8 @@ private:
         cv::Mat inside;
     };
     CheckLook LookAt(std::uint64_t j, EdfHelperThread* helper) const;
+    // Frame j against frame j - 1.
+    EdfRegistrationVerdict Judge(const CheckLook& previous, const CheckLook& current, std::uint64_t j) const;
     // Every aligned frame against its neighbour, before the sums and the filter take their memory
     // (the check's transforms would otherwise come on top of them); false with a report when a
     // frame must not be folded in (it would ghost the result) or when cancelled.
@@ -233,44 +236,51 @@ SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, EdfHelperThr
     return look;
 }
 
+EdfRegistrationVerdict SinglePassStack::Judge(const CheckLook& previous, const CheckLook& current,
+                                              std::uint64_t j) const {
+    const cv::Mat both = current.inside & previous.inside;
+    const EdfSharedView shared{double(cv::countNonZero(both)) / double(both.total()), cv::boundingRect(both)};
+    return EdfJudgeNeighbours(previous.grey, current.grey, width_, shared,
+                              EdfPairAlignmentOf(registration_.matched, j), int(j));
+}
+
 bool SinglePassStack::CheckNeighbours() {
-    // Each frame's look is made in row bands shared with a helper thread, while the helper first
-    // measures the pair before it: the measurement and the look took turns on one thread and left
-    // the other idle half the time. The helper and its transforms end with the check, before the
-    // fold's memory is taken. Two frames are one pair, measured after both looks: the helper would
-    // only share the looks' rows, and its heap would keep the measurement's freed pictures (about a
-    // megabyte) under the fold.
+    // Pairs are judged two at a time, one on a helper thread: a judgement takes longer than a look,
+    // and with the helper judging each pair while this thread looked at the next, this thread
+    // waited for every judgement. Per round, frame j is looked at here while the helper looks at
+    // frame j + 1; then the helper judges frames j - 1 and j while this thread judges j and j + 1.
+    // The helper and its transforms end with the check, before the fold's memory is taken. Two
+    // frames are one pair, judged here: the helper's heap would keep the judgement's freed pictures
+    // (about a megabyte) under the fold.
     std::optional<EdfHelperThread> helper;
     if (usable_cores() >= 2 && count_ > 2)
         helper.emplace();
-    EdfHelperThread* const sharing = helper ? &*helper : nullptr;
-    CheckLook previous = LookAt(0, sharing);
-    std::future<EdfRegistrationVerdict> measured;
-    const auto refused = [&] {
-        if (!measured.valid())
-            return false;
-        const EdfRegistrationVerdict verdict = measured.get();
+    const auto refused = [this](const EdfRegistrationVerdict& verdict) {
         if (verdict.refused())
             EdfReportNotAligned(report_, verdict);
         return verdict.refused();
     };
-    for (std::uint64_t j = 1; j < count_; ++j) {
-        CheckLook current = LookAt(j, sharing);
-        if (refused())
-            return false;
+    using SharedLook = std::shared_ptr<const CheckLook>;
+    EdfHelperThread* const sharing = helper ? &*helper : nullptr;
+    SharedLook previous = std::make_shared<const CheckLook>(LookAt(0, sharing));
+    for (std::uint64_t j = 1; j < count_; j += 2) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        const cv::Mat both = current.inside & previous.inside;
-        const EdfSharedView shared{double(cv::countNonZero(both)) / double(both.total()),
-                                   cv::boundingRect(both)};
-        const auto judge = [before = previous.grey, grey = current.grey, width = width_, shared,
-                            alignment = EdfPairAlignmentOf(registration_.matched, j), frame = int(j)] {
-            return EdfJudgeNeighbours(before, grey, width, shared, alignment, frame);
-        };
-        measured = helper ? helper->Post(judge) : std::async(std::launch::deferred, judge);
-        previous = std::move(current);
+        // A last pair on its own shares its look's rows with the helper.
+        if (j + 1 == count_)
+            return !refused(Judge(*previous, LookAt(j, sharing), j));
+        std::future<SharedLook> nextLook =
+            EdfPost(sharing, [this, j] { return std::make_shared<const CheckLook>(LookAt(j + 1, nullptr)); });
+        const SharedLook current = std::make_shared<const CheckLook>(LookAt(j, nullptr));
+        std::future<EdfRegistrationVerdict> first =
+            EdfPost(sharing, [this, previous, current, j] { return Judge(*previous, *current, j); });
+        const SharedLook next = nextLook.get();
+        const EdfRegistrationVerdict second = Judge(*current, *next, j + 1);
+        if (refused(first.get()) || refused(second))
+            return false;
+        previous = next;
     }
-    return !refused();
+    return true;
 }
 
 bool SinglePassStack::MeasureChannel(const std::uint8_t* frame, int byte) {
