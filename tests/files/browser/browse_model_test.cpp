@@ -1,6 +1,7 @@
 #include "config/md5.h"
 #include "files/browser/browse_layout.h"
 #include "files/browser/browse_model.h"
+#include "files/browser/folder_load_patience.h"
 #include "files/browser/idle_priority_runner.h"
 #include "files/browser/parallel_index_run.h"
 #include "files/browser/thumbnail_cache.h"
@@ -28,11 +29,6 @@
 #include <thread>
 
 namespace {
-
-// How long a test waits for a folder to load: only a guard against a hang. Images are decoded at idle
-// priority, which yields to every other thread: with every core busy, a 4000 x 3000 picture took
-// over a minute.
-constexpr int kLoadPatienceMs = 600000;
 
 namespace fs = std::filesystem;
 

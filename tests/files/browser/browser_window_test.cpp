@@ -3,6 +3,7 @@
 #include "document/new_image_window.h"
 #include "files/auto_names.h"
 #include "files/browser/file_transfer.h"
+#include "files/browser/folder_load_patience.h"
 #include "files/browser/mosaic_layout.h"
 #include "files/browser/thumbnail_making.h"
 #include "files/browser/ui/batch_save.h"
@@ -48,10 +49,6 @@
 #include <unistd.h>
 
 namespace {
-
-// How long a test waits for a folder to load: only a guard against a hang. Images are decoded at idle
-// priority, which yields to every other thread: with every core busy, a folder can take minutes.
-constexpr int kLoadPatienceMs = 600000;
 
 void SavePicture(int width, int height, const QString& path) {
     const PackedDib image = testsupport::RandomDib(width, height, 24, unsigned(width + height));
