@@ -17,6 +17,14 @@ constexpr int kFineCopy = kPlaneScratch0 + 4;
 
 constexpr int kMaxGrids = 64;
 
+// Grids of at most this many rows are worked on by the calling thread alone: on the small grids of
+// the cycles' deeper levels, waking the workers took longer than the work.
+constexpr int kOneWorkerMaxRows = 128;
+
+EdfWorkerPool::Spread SpreadOver(int rows) {
+    return rows <= kOneWorkerMaxRows ? EdfWorkerPool::Spread::OneWorker : EdfWorkerPool::Spread::AllWorkers;
+}
+
 // The grids, finest first; each has a one-cell border.
 struct Grids {
     int count = 0;
@@ -138,29 +146,31 @@ void DepthFill::Restrict(int j) {
     std::memset(coarseFixed, 0, std::size_t(cw) * ch);
     // Coarse cells whose fine cell lies inside the fine grid's border; the last may have to clamp.
     const int inside = std::min(cw - 2, (w - 1) / 2);
-    step_.workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(1, ch - 1, k, N)) {
-            const int fy = std::min(2 * y - 1, h - 2);
-            const std::int32_t* fineRow = fine + std::size_t(fy) * w;
-            const std::uint8_t* fixedRow = fineFixed + std::size_t(fy) * w;
-            std::int32_t* coarseRow = coarse + std::size_t(y) * cw;
-            std::uint8_t* coarseFixedRow = coarseFixed + std::size_t(y) * cw;
-            EdfRestrictRow(fineRow, fixedRow, w, inside, coarseRow, coarseFixedRow);
-            for (int x = inside + 1; x <= cw - 2; ++x) {
-                const int fx = std::min(2 * x - 1, w - 2);
-                if (fixedRow[fx]) {
-                    coarseRow[x] = fineRow[fx];
-                    coarseFixedRow[x] = 1;
-                    continue;
+    step_.workers.Run(
+        [&](int k, int N) {
+            for (const int y : EdfRowsOfWorker(1, ch - 1, k, N)) {
+                const int fy = std::min(2 * y - 1, h - 2);
+                const std::int32_t* fineRow = fine + std::size_t(fy) * w;
+                const std::uint8_t* fixedRow = fineFixed + std::size_t(fy) * w;
+                std::int32_t* coarseRow = coarse + std::size_t(y) * cw;
+                std::uint8_t* coarseFixedRow = coarseFixed + std::size_t(y) * cw;
+                EdfRestrictRow(fineRow, fixedRow, w, inside, coarseRow, coarseFixedRow);
+                for (int x = inside + 1; x <= cw - 2; ++x) {
+                    const int fx = std::min(2 * x - 1, w - 2);
+                    if (fixedRow[fx]) {
+                        coarseRow[x] = fineRow[fx];
+                        coarseFixedRow[x] = 1;
+                        continue;
+                    }
+                    std::int32_t sum = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            sum += fineRow[std::ptrdiff_t(dy) * w + fx + dx];
+                    coarseRow[x] = (sum + 5) / 9;
                 }
-                std::int32_t sum = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        sum += fineRow[std::ptrdiff_t(dy) * w + fx + dx];
-                coarseRow[x] = (sum + 5) / 9;
             }
-        }
-    });
+        },
+        SpreadOver(ch));
     for (int y = 1; y <= ch - 2; ++y) {
         coarse[std::size_t(y) * cw] = coarse[std::size_t(y) * cw + 1];
         coarse[std::size_t(y) * cw + cw - 1] = coarse[std::size_t(y) * cw + cw - 2];
@@ -181,33 +191,36 @@ void DepthFill::Prolong(int j) {
     const std::int32_t* coarse = grids_.cells[j + 1];
     // Coarse cells whose two fine columns both lie inside the fine grid's border.
     const int inside = std::min(cw - 2, (w - 2) / 2);
-    step_.workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(1, ch - 1, k, N)) {
-            const std::int32_t* coarseRow = coarse + std::size_t(y) * cw;
-            const int upperY = 2 * y - 1, lowerY = 2 * y;
-            const bool upperInside = upperY <= h - 2, lowerInside = lowerY <= h - 2;
-            EdfProlongRows(coarseRow, coarseRow + cw, upperInside ? fine + std::size_t(upperY) * w : nullptr,
-                           fineFixed + std::size_t(upperY) * w,
-                           lowerInside ? fine + std::size_t(lowerY) * w : nullptr,
-                           fineFixed + std::size_t(lowerY) * w, inside);
-            for (int x = inside + 1; x <= cw - 2; ++x) {
-                const std::size_t c = std::size_t(y) * cw + x;
-                const std::int32_t v = coarse[c], right = coarse[c + 1], below = coarse[c + cw],
-                                   belowRight = coarse[c + cw + 1];
-                const std::int32_t values[4] = {v, (v + right + 1) / 2, (v + below + 1) / 2,
-                                                (v + right + below + belowRight + 2) / 4};
-                const int fx[4] = {2 * x - 1, 2 * x, 2 * x - 1, 2 * x};
-                const int fy[4] = {2 * y - 1, 2 * y - 1, 2 * y, 2 * y};
-                for (int q = 0; q < 4; ++q) {
-                    if (fx[q] < 1 || fx[q] > w - 2 || fy[q] < 1 || fy[q] > h - 2)
-                        continue;
-                    const std::size_t f = std::size_t(fy[q]) * w + fx[q];
-                    if (!fineFixed[f])
-                        fine[f] = values[q];
+    step_.workers.Run(
+        [&](int k, int N) {
+            for (const int y : EdfRowsOfWorker(1, ch - 1, k, N)) {
+                const std::int32_t* coarseRow = coarse + std::size_t(y) * cw;
+                const int upperY = 2 * y - 1, lowerY = 2 * y;
+                const bool upperInside = upperY <= h - 2, lowerInside = lowerY <= h - 2;
+                EdfProlongRows(coarseRow, coarseRow + cw,
+                               upperInside ? fine + std::size_t(upperY) * w : nullptr,
+                               fineFixed + std::size_t(upperY) * w,
+                               lowerInside ? fine + std::size_t(lowerY) * w : nullptr,
+                               fineFixed + std::size_t(lowerY) * w, inside);
+                for (int x = inside + 1; x <= cw - 2; ++x) {
+                    const std::size_t c = std::size_t(y) * cw + x;
+                    const std::int32_t v = coarse[c], right = coarse[c + 1], below = coarse[c + cw],
+                                       belowRight = coarse[c + cw + 1];
+                    const std::int32_t values[4] = {v, (v + right + 1) / 2, (v + below + 1) / 2,
+                                                    (v + right + below + belowRight + 2) / 4};
+                    const int fx[4] = {2 * x - 1, 2 * x, 2 * x - 1, 2 * x};
+                    const int fy[4] = {2 * y - 1, 2 * y - 1, 2 * y, 2 * y};
+                    for (int q = 0; q < 4; ++q) {
+                        if (fx[q] < 1 || fx[q] > w - 2 || fy[q] < 1 || fy[q] > h - 2)
+                            continue;
+                        const std::size_t f = std::size_t(fy[q]) * w + fx[q];
+                        if (!fineFixed[f])
+                            fine[f] = values[q];
+                    }
                 }
             }
-        }
-    });
+        },
+        SpreadOver(ch));
 }
 
 // Negative values become 0; free cells take the 5-point mean.
@@ -216,12 +229,14 @@ void DepthFill::SmoothFree(int j) {
     std::int32_t* fine = grids_.cells[j];
     const std::uint8_t* fineFixed = grids_.fixed[j];
     EdfClampAndCopy(fine, copy_, std::size_t(w) * std::size_t(h));
-    step_.workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(1, h - 1, k, N)) {
-            const std::size_t row = std::size_t(y) * std::size_t(w);
-            EdfFreeMeanRow5(copy_ + row, fineFixed + row, fine + row, w);
-        }
-    });
+    step_.workers.Run(
+        [&](int k, int N) {
+            for (const int y : EdfRowsOfWorker(1, h - 1, k, N)) {
+                const std::size_t row = std::size_t(y) * std::size_t(w);
+                EdfFreeMeanRow5(copy_ + row, fineFixed + row, fine + row, w);
+            }
+        },
+        SpreadOver(h));
 }
 
 void DepthFill::Cycle(int j) {
