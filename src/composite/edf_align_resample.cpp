@@ -4,24 +4,26 @@
 #include "composite/edf_cells.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-// The state every cell of the frame's place shares, or -1 when they differ.
-int SharedState(const std::uint32_t* plane, const EdfFrameGeometry& frame) {
-    const std::uint32_t first = plane[frame.cell(frame.margin, frame.margin)] & kCellState;
-    for (int y = 0; y < frame.height; ++y) {
+// Whether every cell of the frame's place in rows [firstRow, endRow) has the state `first`.
+bool SameState(const std::uint32_t* plane, const EdfFrameGeometry& frame, std::uint32_t first, int firstRow,
+               int endRow) {
+    for (int y = firstRow; y < endRow; ++y) {
         const std::uint32_t* row = plane + frame.cell(frame.margin, frame.margin + y);
         std::uint32_t differ = 0;
         for (int x = 0; x < frame.width; ++x)
             differ |= (row[x] & kCellState) ^ first;
         if (differ != 0)
-            return -1;
+            return false;
     }
-    return int(first >> 24);
+    return true;
 }
 
 // Whether target column x of row y maps to a point that shows the frame: within half a pixel of
@@ -121,10 +123,11 @@ void MarkStates(std::uint32_t* plane, const std::uint32_t* source, const EdfFram
     }
 }
 
-// The plane's margin around the frame's place.
-void FillMargin(std::uint32_t* plane, const EdfFrameGeometry& frame, std::uint32_t value) {
+// The plane's margin around the frame's place, in plane rows [firstRow, endRow).
+void FillMargin(std::uint32_t* plane, const EdfFrameGeometry& frame, std::uint32_t value, int firstRow,
+                int endRow) {
     const int right = frame.margin + frame.width;
-    for (int y = 0; y < frame.paddedHeight; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         std::uint32_t* row = plane + frame.cell(0, y);
         if (y < frame.margin || y >= frame.margin + frame.height) {
             std::fill(row, row + frame.paddedWidth, value);
@@ -135,20 +138,36 @@ void FillMargin(std::uint32_t* plane, const EdfFrameGeometry& frame, std::uint32
     }
 }
 
+// Band k of n of `rows` rows.
+std::pair<int, int> BandOf(int rows, int k, int n) {
+    return {int(std::int64_t(rows) * k / n), int(std::int64_t(rows) * (k + 1) / n)};
+}
+
 } // namespace
 
 void ResampleAffine(std::uint32_t* plane, std::uint32_t* source, const EdfFrameGeometry& frame,
                     const cv::Matx23d& map, EdfWorkerPool& workers) {
-    std::memcpy(source, plane, frame.paddedCells() * 4);
-    FillMargin(plane, frame, kStateOutside << 24);
+    // The copy, the margin and the state check are shared out as well: on the job's thread alone
+    // the other core waited for them on every frame.
+    const std::uint32_t firstState = plane[frame.cell(frame.margin, frame.margin)] & kCellState;
+    std::atomic<bool> differs = false;
+    workers.Run([&](int k, int n) {
+        const auto [first, end] = BandOf(frame.paddedHeight, k, n);
+        const std::size_t from = std::size_t(first) * std::size_t(frame.paddedWidth),
+                          to = std::size_t(end) * std::size_t(frame.paddedWidth);
+        std::memcpy(source + from, plane + from, (to - from) * 4);
+        FillMargin(plane, frame, kStateOutside << 24, first, end);
+        const auto [firstInner, endInner] = BandOf(frame.height, k, n);
+        if (!SameState(plane, frame, firstState, firstInner, endInner))
+            differs.store(true, std::memory_order_relaxed);
+    });
+    const int shared = differs.load() ? -1 : int(firstState >> 24);
     const std::size_t stride = std::size_t(frame.paddedWidth) * 4;
     const cv::Rect inner(frame.margin, frame.margin, frame.width, frame.height);
     const cv::Mat from = cv::Mat(frame.paddedHeight, frame.paddedWidth, CV_8UC4, source, stride)(inner);
     cv::Mat to = cv::Mat(frame.paddedHeight, frame.paddedWidth, CV_8UC4, plane, stride)(inner);
-    const int shared = SharedState(source, frame);
     workers.Run([&](int k, int n) {
-        const int first = int(std::int64_t(frame.height) * k / n),
-                  end = int(std::int64_t(frame.height) * (k + 1) / n);
+        const auto [first, end] = BandOf(frame.height, k, n);
         // Cubic interpolation keeps more of the frame's sharpness than bilinear; the state byte it
         // interpolates as well is set again after.
         EdfWarpBytesBicubic(from, to, map, first, end);
