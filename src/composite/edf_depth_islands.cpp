@@ -22,8 +22,17 @@ public:
         std::fill(label_, label_ + cells_, 0);
     }
 
-    // Labels the regions of cells within a frame of their seed and clears the small ones.
-    void Pass(int minimumSize);
+    // Labels the regions of cells within a frame of their seed; the depths are only read.
+    void Label();
+    // Whether the cells of a region of equal depth may have been labelled apart: a seed whose
+    // depth is past the count joins no neighbour of its own depth.
+    bool SplitEqualDepths() const { return unjoinedSeeds_; }
+    // Whether cell e lies in a labelled region under `minimumSize` cells.
+    bool Small(std::size_t e, int minimumSize) const {
+        return label_[e] != 0 && sizes_[std::size_t(label_[e])] < minimumSize;
+    }
+    // Sets the cells of the labelled regions under `minimumSize` cells unknown.
+    void ClearSmall(int minimumSize);
 
 private:
     bool Valid(std::size_t e) const {
@@ -60,6 +69,7 @@ private:
     std::int32_t* label_;
     std::vector<std::int32_t> sizes_;
     std::vector<Cell> stack_;
+    bool unjoinedSeeds_ = false;
 };
 
 void IslandLabelling::StackRuns(int left, int right, int y, int id, int seedDepth) {
@@ -100,6 +110,7 @@ int IslandLabelling::Flood(std::size_t seed, int id) {
     const int x = int(seed % std::size_t(width_)), y = int(seed / std::size_t(width_));
     if (Joins(seed, seedDepth))
         return FillFrom(x, y, id, seedDepth);
+    unjoinedSeeds_ = true;
     label_[seed] = id;
     int count = 1;
     const Cell neighbour[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
@@ -109,14 +120,17 @@ int IslandLabelling::Flood(std::size_t seed, int id) {
     return count;
 }
 
-void IslandLabelling::Pass(int minimumSize) {
+void IslandLabelling::Label() {
     for (std::size_t seed = 0; seed < cells_; ++seed) {
         if (label_[seed] != 0 || !Valid(seed))
             continue;
         sizes_.push_back(Flood(seed, int(sizes_.size())));
     }
+}
+
+void IslandLabelling::ClearSmall(int minimumSize) {
     for (std::size_t e = 0; e < cells_; ++e)
-        if (label_[e] != 0 && sizes_[std::size_t(label_[e])] < minimumSize)
+        if (Small(e, minimumSize))
             depth_[e] = kDepthUnknown;
 }
 
@@ -129,10 +143,40 @@ void RemoveIslandsWith(std::uint32_t* depth, int width, int height, int depthCou
     IslandLabelling labelling(depth, width, height, depthCount, labels);
     if (!edf_flag_set(runFlag))
         return;
-    labelling.Pass(3 * minimumSize);
+    labelling.Label();
+    labelling.ClearSmall(3 * minimumSize);
     // Equal depths join whatever the seed: plain connected regions, found faster without a fill.
     if (edf_flag_set(runFlag))
         RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labels);
+}
+
+// The two passes side by side, the second on the depths as they came. A region of equal depth lies
+// whole within each region of the first pass that reaches it (that region joins every depth the
+// equal one has), so the first pass clears it whole or not at all, and the second pass finds the
+// same regions before the first clears as after. Only a seed past the depth count, which joins no
+// neighbour of its own depth, can split one: then the second pass runs again after the first.
+void RemoveIslandsSideBySide(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
+                             const EdfFlag* runFlag, std::int32_t* labels, std::int32_t* marks,
+                             EdfWorkerPool& workers) {
+    IslandLabelling labelling(depth, width, height, depthCount, labels);
+    if (!edf_flag_set(runFlag))
+        return;
+    workers.Run([&](int k, int n) {
+        if (k == 0)
+            labelling.Label();
+        if (k == std::min(1, n - 1))
+            MarkSmallEqualDepthRegions(depth, width, height, minimumSize, marks);
+    });
+    if (labelling.SplitEqualDepths()) {
+        labelling.ClearSmall(3 * minimumSize);
+        if (edf_flag_set(runFlag))
+            RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labels);
+        return;
+    }
+    const std::size_t cells = std::size_t(width) * std::size_t(height);
+    for (std::size_t e = 0; e < cells; ++e)
+        if (marks[e] != 0 || labelling.Small(e, 3 * minimumSize))
+            depth[e] = kDepthUnknown;
 }
 
 } // namespace
@@ -143,11 +187,21 @@ void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCo
     RemoveIslandsWith(depth, width, height, depthCount, minimumSize, runFlag, labels.data());
 }
 
+void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
+                        const EdfFlag* runFlag, EdfWorkerPool& workers) {
+    const std::size_t cells = std::size_t(width) * std::size_t(height);
+    HugePageVector<std::int32_t> labels(cells), marks(cells);
+    RemoveIslandsSideBySide(depth, width, height, depthCount, minimumSize, runFlag, labels.data(),
+                            marks.data(), workers);
+}
+
 void RemoveDepthIslands(const EdfStepContext& step, int depthCount, int minimumSize) {
-    // The labels go in a work plane: the votes' planes are done with by now, and their memory is
-    // already backed, which fresh memory is not.
-    const EdfPlanePins pins(step.planes, {kPlaneDepth, kPlaneScratch0});
+    // The labels and marks go in work planes: the votes' planes are done with by now, and their
+    // memory is already backed, which fresh memory is not.
+    const EdfPlanePins pins(step.planes, {kPlaneDepth, kPlaneScratch0, kPlaneScratch0 + 1});
     if (pins.complete())
-        RemoveIslandsWith(step.planes.Bound(kPlaneDepth), step.frame.paddedWidth, step.frame.paddedHeight,
-                          depthCount, minimumSize, step.runFlag, step.planes.BoundSigned(kPlaneScratch0));
+        RemoveIslandsSideBySide(step.planes.Bound(kPlaneDepth), step.frame.paddedWidth,
+                                step.frame.paddedHeight, depthCount, minimumSize, step.runFlag,
+                                step.planes.BoundSigned(kPlaneScratch0),
+                                step.planes.BoundSigned(kPlaneScratch0 + 1), step.workers);
 }

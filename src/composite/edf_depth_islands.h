@@ -11,5 +11,8 @@
 // `depthCount` bounds the depths the first pass joins (the frames loaded).
 void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
                         const EdfFlag* runFlag);
+// The same with the two passes side by side on the workers.
+void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
+                        const EdfFlag* runFlag, EdfWorkerPool& workers);
 // The same on the pool's depth plane.
 void RemoveDepthIslands(const EdfStepContext& step, int depthCount, int minimumSize);

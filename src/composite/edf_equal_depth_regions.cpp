@@ -51,9 +51,10 @@ private:
 
 } // namespace
 
-void RemoveSmallEqualDepthRegions(std::uint32_t* depth, int width, int height, int minimumSize,
-                                  std::int32_t* labels) {
+void MarkSmallEqualDepthRegions(const std::uint32_t* depth, int width, int height, int minimumSize,
+                                std::int32_t* marks) {
     RegionSets sets;
+    std::int32_t* labels = marks;
     std::vector<int> keys[2] = {std::vector<int>(std::size_t(width)), std::vector<int>(std::size_t(width))};
     for (int y = 0; y < height; ++y) {
         const std::size_t row = std::size_t(y) * std::size_t(width);
@@ -80,6 +81,14 @@ void RemoveSmallEqualDepthRegions(std::uint32_t* depth, int width, int height, i
     for (std::size_t e = 0; e < cells; ++e)
         ++size[std::size_t(root[std::size_t(labels[e])])];
     for (std::size_t e = 0; e < cells; ++e)
-        if (labels[e] != 0 && size[std::size_t(root[std::size_t(labels[e])])] < minimumSize)
+        marks[e] = labels[e] != 0 && size[std::size_t(root[std::size_t(labels[e])])] < minimumSize ? 1 : 0;
+}
+
+void RemoveSmallEqualDepthRegions(std::uint32_t* depth, int width, int height, int minimumSize,
+                                  std::int32_t* labels) {
+    MarkSmallEqualDepthRegions(depth, width, height, minimumSize, labels);
+    const std::size_t cells = std::size_t(width) * std::size_t(height);
+    for (std::size_t e = 0; e < cells; ++e)
+        if (labels[e] != 0)
             depth[e] = kDepthUnknown;
 }

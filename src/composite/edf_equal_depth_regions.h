@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
-// `labels` is scratch of width x height cells.
+// Each cell of a region under `minimumSize` cells gets 1 in `marks` (width x height cells), every
+// other cell 0; the depths are only read.
+void MarkSmallEqualDepthRegions(const std::uint32_t* depth, int width, int height, int minimumSize,
+                                std::int32_t* marks);
+// The marked cells set unknown; `labels` is scratch of width x height cells.
 void RemoveSmallEqualDepthRegions(std::uint32_t* depth, int width, int height, int minimumSize,
                                   std::int32_t* labels);

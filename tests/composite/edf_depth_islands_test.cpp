@@ -92,8 +92,15 @@ TEST(EdfDepthIslands, AgreeWithAPlainFillFromEverySeed) {
             }
         const auto want = OracleRemoval(depth, c.width, c.height, c.depthCount, c.minimumSize);
         const EdfFlag running{1};
-        RemoveDepthIslands(depth.data(), c.width, c.height, c.depthCount, c.minimumSize, &running);
-        EXPECT_EQ(depth, want);
+        // Both passes in turn, and side by side on two workers (the second on the depths as they came).
+        std::vector<std::uint32_t> inTurn = depth, sideBySide = depth;
+        RemoveDepthIslands(inTurn.data(), c.width, c.height, c.depthCount, c.minimumSize, &running);
+        EXPECT_EQ(inTurn, want);
+        EdfWorkerPool workers;
+        workers.Start(2);
+        RemoveDepthIslands(sideBySide.data(), c.width, c.height, c.depthCount, c.minimumSize, &running,
+                           workers);
+        EXPECT_EQ(sideBySide, want);
         EXPECT_NE(std::count(want.begin(), want.end(), kDepthUnknown), 0);
     }
 }
