@@ -19,7 +19,7 @@ constexpr int kMaxGrids = 64;
 
 // Grids of at most this many rows are worked on by the calling thread alone: on the small grids of
 // the cycles' deeper levels, waking the workers took longer than the work.
-constexpr int kOneWorkerMaxRows = 128;
+constexpr int kOneWorkerMaxRows = 64;
 
 EdfWorkerPool::Spread SpreadOver(int rows) {
     return rows <= kOneWorkerMaxRows ? EdfWorkerPool::Spread::OneWorker : EdfWorkerPool::Spread::AllWorkers;
@@ -228,7 +228,13 @@ void DepthFill::SmoothFree(int j) {
     const int w = grids_.width[j], h = grids_.height[j];
     std::int32_t* fine = grids_.cells[j];
     const std::uint8_t* fineFixed = grids_.fixed[j];
-    EdfClampAndCopy(fine, copy_, std::size_t(w) * std::size_t(h));
+    const EdfWorkerPool::Spread spread = SpreadOver(h);
+    step_.workers.Run(
+        [&](int k, int N) {
+            const auto [first, end] = EdfCellsOfWorker(std::size_t(w) * std::size_t(h), k, N);
+            EdfClampAndCopy(fine + first, copy_ + first, end - first);
+        },
+        spread);
     step_.workers.Run(
         [&](int k, int N) {
             for (const int y : EdfRowsOfWorker(1, h - 1, k, N)) {
@@ -236,7 +242,7 @@ void DepthFill::SmoothFree(int j) {
                 EdfFreeMeanRow5(copy_ + row, fineFixed + row, fine + row, w);
             }
         },
-        SpreadOver(h));
+        spread);
 }
 
 void DepthFill::Cycle(int j) {
