@@ -65,7 +65,9 @@ bool EdfBandFilter::PreparePlans(int paddedWidth, int paddedHeight, float* buffe
 }
 
 void EdfBandFilter::SmoothDepthMap(const EdfStepContext& step, float cut, int depthCount) {
-    MakeMask(step, [cut](float* mask, int w, int h) { FillLowpassMask(mask, w, h, cut, 0.0f); });
+    MakeMask(step, [cut](float* mask, int w, int h, EdfMaskPairs pairs) {
+        FillLowpassMask(mask, w, h, cut, 0.0f, pairs);
+    });
     LoadDepth(step);
     Transform(step, true);
     ApplyMask(step);
@@ -74,7 +76,9 @@ void EdfBandFilter::SmoothDepthMap(const EdfStepContext& step, float cut, int de
 }
 
 void EdfBandFilter::SharpenIntoResult(const EdfStepContext& step, int frame, float start) {
-    MakeMask(step, [start](float* mask, int w, int h) { FillHighBoostMask(mask, w, h, start, 1.0f); });
+    MakeMask(step, [start](float* mask, int w, int h, EdfMaskPairs pairs) {
+        FillHighBoostMask(mask, w, h, start, 1.0f, pairs);
+    });
     LoadColour(step, frame);
     Transform(step, true);
     ApplyMask(step);
@@ -146,7 +150,13 @@ void EdfBandFilter::MakeMask(const EdfStepContext& step, const MaskFill& fill) {
     float* mask = reinterpret_cast<float*>(step.planes.Acquire(kPlaneMask));
     if (mask == nullptr)
         return;
-    fill(mask, step.frame.paddedWidth, step.frame.paddedHeight);
+    // Shared out among the workers: each value takes a square root and a sine.
+    const int w = step.frame.paddedWidth, h = step.frame.paddedHeight, last = w / 2;
+    step.workers.Run([&](int k, int n) {
+        const auto [first, end] = EdfCellsOfWorker(std::size_t(last), k, n);
+        fill(mask, w, h, {int(first), int(end)});
+    });
+    fill(mask, w, h, {last, last + 1});
     maskReady_ = true;
     step.planes.ReleaseKept(kPlaneMask);
 }

@@ -4,6 +4,7 @@
 // in place), is multiplied by a radial mask (edf_band_masks.h) and comes back. The depth map is
 // smoothed with the low pass, the composite sharpened with the high boost.
 
+#include "composite/edf_band_masks.h"
 #include "composite/edf_step_context.h"
 
 #include <functional>
@@ -33,7 +34,7 @@ private:
     void LoadColour(const EdfStepContext& step, int frame);
     // The forward transform turns spatial arrays spectral, the inverse spectral ones spatial.
     void Transform(const EdfStepContext& step, bool forward);
-    using MaskFill = std::function<void(float* mask, int paddedWidth, int paddedHeight)>;
+    using MaskFill = std::function<void(float* mask, int paddedWidth, int paddedHeight, EdfMaskPairs pairs)>;
     void MakeMask(const EdfStepContext& step, const MaskFill& fill);
     void ApplyMask(const EdfStepContext& step);
     void StoreDepth(const EdfStepContext& step, int depthCount);

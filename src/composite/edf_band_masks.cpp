@@ -8,10 +8,12 @@ namespace {
 
 // Fills the mask rows i and paddedWidth - 1 - i; rows filled later overwrite earlier ones. The
 // radius is 1 at the zero frequency (row and column 0) and 0 at the highest.
-template <typename ValueOf> void FillMask(float* mask, int paddedWidth, int paddedHeight, ValueOf valueOf) {
+template <typename ValueOf>
+void FillMask(float* mask, int paddedWidth, int paddedHeight, EdfMaskPairs pairs, ValueOf valueOf) {
     const int columns = paddedHeight / 2 + 1;
     const float root2 = float(std::sqrt(2.0));
-    for (int i = 0; i <= paddedWidth / 2; ++i) {
+    const int end = pairs.end < 0 ? paddedWidth / 2 + 1 : pairs.end;
+    for (int i = pairs.first; i < end; ++i) {
         const float across = 1.0f - float(i) * (2.0f / float(paddedWidth));
         for (int j = 0; j <= paddedHeight / 2; ++j) {
             const float along = 1.0f - float(j) * (2.0f / float(paddedHeight));
@@ -25,8 +27,9 @@ template <typename ValueOf> void FillMask(float* mask, int paddedWidth, int padd
 
 } // namespace
 
-void FillLowpassMask(float* mask, int paddedWidth, int paddedHeight, float cut, float start) {
-    FillMask(mask, paddedWidth, paddedHeight, [cut, start](float radius) {
+void FillLowpassMask(float* mask, int paddedWidth, int paddedHeight, float cut, float start,
+                     EdfMaskPairs pairs) {
+    FillMask(mask, paddedWidth, paddedHeight, pairs, [cut, start](float radius) {
         const float frequency = std::clamp(1.0f - start - radius, 0.0f, 1.0f);
         if (frequency > cut)
             return 0.0f;
@@ -35,8 +38,9 @@ void FillLowpassMask(float* mask, int paddedWidth, int paddedHeight, float cut, 
     });
 }
 
-void FillHighBoostMask(float* mask, int paddedWidth, int paddedHeight, float start, float width) {
-    FillMask(mask, paddedWidth, paddedHeight, [start, width](float radius) {
+void FillHighBoostMask(float* mask, int paddedWidth, int paddedHeight, float start, float width,
+                       EdfMaskPairs pairs) {
+    FillMask(mask, paddedWidth, paddedHeight, pairs, [start, width](float radius) {
         const float beyondStart = std::clamp(radius - start, 0.0f, 1.0f);
         if (beyondStart > width)
             return 0.0f;
