@@ -8,9 +8,13 @@
 
 namespace {
 
-void ClearPlanes(EdfPlanePool& planes, const std::vector<int>& ids) {
-    for (int id : ids)
-        std::memset(planes.Bound(id), 0, planes.cellsPerPlane() * 4);
+// Shared out among the workers: a channel's state is several planes, first touched here.
+void ClearPlanes(EdfPlanePool& planes, const std::vector<int>& ids, EdfWorkerPool& workers) {
+    workers.Run([&](int k, int n) {
+        const auto [first, end] = EdfCellsOfWorker(planes.cellsPerPlane(), k, n);
+        for (int id : ids)
+            std::memset(planes.Bound(id) + first, 0, (end - first) * 4);
+    });
 }
 
 void DiscardPlanes(EdfPlanePool& planes, const std::vector<int>& ids) {
@@ -63,7 +67,7 @@ bool FuseChannelByChannel(const EdfStepContext& step, const EdfPyramidGeometry& 
             const EdfPlanePins state(step.planes, held);
             fused = state.complete();
             if (fused) {
-                ClearPlanes(step.planes, stateIds);
+                ClearPlanes(step.planes, stateIds, step.workers);
                 std::memset(EdfSpareActivitySection(step.planes, pyramid), 0,
                             std::size_t(pyramid.sectionSize) * 4);
                 fused = FuseFrames(step, pyramid, frames, c, rule, workIds, progress);
