@@ -60,6 +60,12 @@ public:
     // made on one needs of the others.
     HalfSpectrumPlans(cv::Size size, EdfPhasePlanning planning, float* spatial, fftwf_complex* spectral)
         : size_(size), planning_(planning) {
+        // A registration spends a third of its time in these transforms: timing the candidates
+        // once makes every later job's transforms a third to a half faster. Asked before the
+        // planner's lock is taken: the kept choices are written out under their file's lock and
+        // then the planner's, and the other order could leave two threads waiting on each other.
+        const unsigned rigour =
+            planning == EdfPhasePlanning::Timed && EdfKeepsFftwWisdom() ? FFTW_MEASURE : FFTW_ESTIMATE;
         {
             std::lock_guard lock(edf_fftw_planner_mutex());
             // One thread per transform: pairs of frames are matched on threads of their own, and a
@@ -67,10 +73,6 @@ public:
             const int threads = fftwf_planner_nthreads();
             if (threads > 1)
                 fftwf_plan_with_nthreads(1);
-            // A registration spends a third of its time in these transforms: timing the candidates
-            // once makes every later job's transforms a third to a half faster.
-            const unsigned rigour =
-                planning == EdfPhasePlanning::Timed && EdfKeepsFftwWisdom() ? FFTW_MEASURE : FFTW_ESTIMATE;
             forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial, spectral, rigour);
             inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral, spatial, rigour);
             if (threads > 1)
