@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -138,11 +137,6 @@ void FillMargin(std::uint32_t* plane, const EdfFrameGeometry& frame, std::uint32
     }
 }
 
-// Band k of n of `rows` rows.
-std::pair<int, int> BandOf(int rows, int k, int n) {
-    return {int(std::int64_t(rows) * k / n), int(std::int64_t(rows) * (k + 1) / n)};
-}
-
 } // namespace
 
 void ResampleAffine(std::uint32_t* plane, std::uint32_t* source, const EdfFrameGeometry& frame,
@@ -152,13 +146,14 @@ void ResampleAffine(std::uint32_t* plane, std::uint32_t* source, const EdfFrameG
     const std::uint32_t firstState = plane[frame.cell(frame.margin, frame.margin)] & kCellState;
     std::atomic<bool> differs = false;
     workers.Run([&](int k, int n) {
-        const auto [first, end] = BandOf(frame.paddedHeight, k, n);
+        const EdfRowsOfWorker rows(0, frame.paddedHeight, k, n);
+        const int first = *rows.begin(), end = *rows.end();
         const std::size_t from = std::size_t(first) * std::size_t(frame.paddedWidth),
                           to = std::size_t(end) * std::size_t(frame.paddedWidth);
         std::memcpy(source + from, plane + from, (to - from) * 4);
         FillMargin(plane, frame, kStateOutside << 24, first, end);
-        const auto [firstInner, endInner] = BandOf(frame.height, k, n);
-        if (!SameState(plane, frame, firstState, firstInner, endInner))
+        const EdfRowsOfWorker inner(0, frame.height, k, n);
+        if (!SameState(plane, frame, firstState, *inner.begin(), *inner.end()))
             differs.store(true, std::memory_order_relaxed);
     });
     const int shared = differs.load() ? -1 : int(firstState >> 24);
@@ -167,7 +162,8 @@ void ResampleAffine(std::uint32_t* plane, std::uint32_t* source, const EdfFrameG
     const cv::Mat from = cv::Mat(frame.paddedHeight, frame.paddedWidth, CV_8UC4, source, stride)(inner);
     cv::Mat to = cv::Mat(frame.paddedHeight, frame.paddedWidth, CV_8UC4, plane, stride)(inner);
     workers.Run([&](int k, int n) {
-        const auto [first, end] = BandOf(frame.height, k, n);
+        const EdfRowsOfWorker rows(0, frame.height, k, n);
+        const int first = *rows.begin(), end = *rows.end();
         // Cubic interpolation keeps more of the frame's sharpness than bilinear; the state byte it
         // interpolates as well is set again after.
         EdfWarpBytesBicubic(from, to, map, first, end);
