@@ -138,16 +138,22 @@ void IslandLabelling::ClearSmall(int minimumSize) {
 
 namespace {
 
+// The labelled first pass cleared, then the second pass over what it left.
+void ClearInTurn(IslandLabelling& labelling, std::uint32_t* depth, int width, int height, int minimumSize,
+                 const EdfFlag* runFlag, std::int32_t* labels) {
+    labelling.ClearSmall(3 * minimumSize);
+    // Equal depths join whatever the seed: plain connected regions, found faster without a fill.
+    if (edf_flag_set(runFlag))
+        RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labels);
+}
+
 void RemoveIslandsWith(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
                        const EdfFlag* runFlag, std::int32_t* labels) {
     IslandLabelling labelling(depth, width, height, depthCount, labels);
     if (!edf_flag_set(runFlag))
         return;
     labelling.Label();
-    labelling.ClearSmall(3 * minimumSize);
-    // Equal depths join whatever the seed: plain connected regions, found faster without a fill.
-    if (edf_flag_set(runFlag))
-        RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labels);
+    ClearInTurn(labelling, depth, width, height, minimumSize, runFlag, labels);
 }
 
 // The two passes side by side, the second on the depths as they came. A region of equal depth lies
@@ -168,9 +174,7 @@ void RemoveIslandsSideBySide(std::uint32_t* depth, int width, int height, int de
             MarkSmallEqualDepthRegions(depth, width, height, minimumSize, marks);
     });
     if (labelling.SplitEqualDepths()) {
-        labelling.ClearSmall(3 * minimumSize);
-        if (edf_flag_set(runFlag))
-            RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labels);
+        ClearInTurn(labelling, depth, width, height, minimumSize, runFlag, labels);
         return;
     }
     const std::size_t cells = std::size_t(width) * std::size_t(height);

@@ -54,6 +54,7 @@ private:
 void MarkSmallEqualDepthRegions(const std::uint32_t* depth, int width, int height, int minimumSize,
                                 std::int32_t* marks) {
     RegionSets sets;
+    // The marks' cells hold the labels until the regions' sizes are known.
     std::int32_t* labels = marks;
     std::vector<int> keys[2] = {std::vector<int>(std::size_t(width)), std::vector<int>(std::size_t(width))};
     for (int y = 0; y < height; ++y) {
