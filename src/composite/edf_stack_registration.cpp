@@ -4,6 +4,7 @@
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_correlation_fit.h"
 #include "composite/edf_helper_thread.h"
+#include "composite/edf_pair_matchers.h"
 #include "composite/edf_phase_correlation.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_small_linear_solve.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <future>
 #include <memory>
 #include <numbers>
@@ -510,19 +510,19 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
     const Matrix reduction = EdfReductionOf(previous.size(), cv::Size(fullWidth, fullHeight));
     const Matrix expansion = reduction.inv();
     // Pairs are matched on a few threads at once, each holding only its two greys (a stack may
-    // have hundreds of frames): the oldest pair's result is taken, and its greys let go, before
-    // another starts.
+    // have hundreds of frames) and those of the pair it takes next.
     std::vector<std::optional<cv::Matx23d>> found(static_cast<std::size_t>(count));
-    std::deque<std::future<std::optional<cv::Matx23d>>> running;
     const std::size_t parallel = std::clamp<std::size_t>(std::size_t(usable_cores()), 1, kParallelPairs);
-    // The pairs take turns on threads that last the registration: a thread started for each pair
-    // (its heap found and its first pages faulted in again every time) made ten-frame jobs 2 % slower.
-    std::vector<std::unique_ptr<EdfHelperThread>> pairThreads;
-    int taken = 1; // pairs 1 .. taken - 1 have their results in `found`
-    const auto takeOldest = [&] {
-        found[std::size_t(taken++)] = running.front().get();
-        running.pop_front();
-    };
+    // The threads last the registration: a thread started for each pair (its heap found and its
+    // first pages faulted in again every time) made ten-frame jobs 2 % slower.
+    EdfPairMatchers matchers(
+        parallel,
+        [options, runFlag](const cv::Mat& reference, const cv::Mat& moving) {
+            std::optional<cv::Matx23d> match = MatchNeighbour(reference, moving, options, runFlag, nullptr);
+            ReleaseThisThreadsPictures();
+            return match;
+        },
+        found);
     int started = 1;
     for (; started < count; ++started) {
         cv::Mat grey = edf_flag_set(runFlag) ? greyOf(started) : cv::Mat();
@@ -536,25 +536,14 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
         // which lay under the two-frame fusion's peak; a longer stack's pairs have such heaps anyway.
         const int pairs = count - 1;
         if (parallel >= 2 && started == count - 1 && pairs % 2 == 1) {
-            while (!running.empty())
-                takeOldest();
+            matchers.Finish();
             found[std::size_t(started)] = MatchOnePair(previous, grey, options, runFlag, pairs > 1);
             continue;
         }
-        if (running.size() >= parallel)
-            takeOldest();
-        if (pairThreads.size() < parallel)
-            pairThreads.push_back(std::make_unique<EdfHelperThread>());
-        EdfHelperThread& thread = *pairThreads[std::size_t(started - 1) % pairThreads.size()];
-        running.push_back(thread.Post([previous, grey, options, runFlag] {
-            std::optional<cv::Matx23d> match = MatchNeighbour(previous, grey, options, runFlag, nullptr);
-            ReleaseThisThreadsPictures();
-            return match;
-        }));
+        matchers.Add(started, previous, grey);
         previous = std::move(grey);
     }
-    while (!running.empty())
-        takeOldest();
+    matchers.Finish();
     if (started < count || !edf_flag_set(runFlag))
         return {};
     EdfStackRegistration result;
