@@ -95,18 +95,21 @@ private:
         return j < registration_.toFrame.size() && !EdfIsIdentity(registration_.toFrame[j], width_, height_);
     }
     // What the check reads of frame j on the reference: its reduced grey moved there, and the cells
-    // it covers; made in row bands shared with the helper when it is free.
+    // it covers.
     struct CheckLook {
         cv::Mat grey;
         cv::Mat inside;
     };
-    CheckLook LookAt(std::uint64_t j, EdfHelperThread* helper) const;
+    CheckLook LookAt(std::uint64_t j) const;
     // Frame j against frame j - 1.
     EdfRegistrationVerdict Judge(const CheckLook& previous, const CheckLook& current, std::uint64_t j) const;
     // Every aligned frame against its neighbour, before the sums and the filter take their memory
     // (the check's transforms would otherwise come on top of them); false with a report when a
     // frame must not be folded in (it would ghost the result) or when cancelled.
     bool CheckNeighbours();
+    // Frames first .. last judged in turn, each against the one before; the first refused verdict,
+    // or none refused, or nothing when cancelled.
+    std::optional<EdfRegistrationVerdict> CheckFrames(std::uint64_t first, std::uint64_t last) const;
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     // Channel `byte` of the frame sharpened, and its detail added to the focus measure (written
     // there for the first channel); false with a report when it failed or was cancelled.
@@ -208,22 +211,23 @@ void SinglePassStack::ResampleRows(std::uint64_t j, std::uint8_t* target, cv::Ma
     }
 }
 
-SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j, EdfHelperThread* helper) const {
-    // A mask and a grey of its own: the pair before may still be measured on the helper.
+SinglePassStack::CheckLook SinglePassStack::LookAt(std::uint64_t j) const {
+    // A mask and a grey of its own: the other half of the stack may be measured on the helper.
     CheckLook look;
     look.inside = cv::Mat(height_, width_, CV_8U);
     cv::Mat grey(height_, width_, CV_8U);
     const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
     const bool moved = Moved(j);
-    EdfForEach(helper, (height_ + kBandRows - 1) / kBandRows, [&](int b) {
-        const int y0 = b * kBandRows, y1 = std::min(height_, y0 + kBandRows);
-        const cv::Mat rows = grey.rowRange(y0, y1);
-        cv::cvtColor(source.rowRange(y0, y1), rows, cv::COLOR_BGR2GRAY);
+    // In bands: the whole frame at once would be shared out among the library's own threads,
+    // which the other half of the stack already keeps busy.
+    for (int y0 = 0; y0 < height_; y0 += kBandRows) {
+        const int y1 = std::min(height_, y0 + kBandRows);
+        cv::cvtColor(source.rowRange(y0, y1), grey.rowRange(y0, y1), cv::COLOR_BGR2GRAY);
         if (moved)
             EdfMarkCovered(registration_.toFrame[j], source.size(), look.inside, y0, y1);
         else
             look.inside.rowRange(y0, y1).setTo(1);
-    });
+    }
     look.grey = EdfReducedGrey(grey);
     if (moved) {
         // The reduced grey moved as the registration's own check moves it: resampling the whole
@@ -244,43 +248,49 @@ EdfRegistrationVerdict SinglePassStack::Judge(const CheckLook& previous, const C
                               EdfPairAlignmentOf(registration_.matched, j), int(j));
 }
 
+std::optional<EdfRegistrationVerdict> SinglePassStack::CheckFrames(std::uint64_t first,
+                                                                   std::uint64_t last) const {
+    CheckLook previous = LookAt(first);
+    for (std::uint64_t j = first + 1; j <= last; ++j) {
+        if (!edf_flag_set(&EdfRunFlag))
+            return std::nullopt;
+        CheckLook current = LookAt(j);
+        if (const EdfRegistrationVerdict verdict = Judge(previous, current, j); verdict.refused())
+            return verdict;
+        previous = std::move(current);
+    }
+    return EdfRegistrationVerdict{};
+}
+
 bool SinglePassStack::CheckNeighbours() {
-    // Pairs are judged two at a time, one on a helper thread: a judgement takes longer than a look,
-    // and with the helper judging each pair while this thread looked at the next, this thread
-    // waited for every judgement. Per round, frame j is looked at here while the helper looks at
-    // frame j + 1; then the helper judges frames j - 1 and j while this thread judges j and j + 1.
-    // The helper and its transforms end with the check, before the fold's memory is taken. Two
-    // frames are one pair, judged here: the helper's heap would keep the judgement's freed pictures
-    // (about a megabyte) under the fold.
+    // The stack is checked in two halves, the second on a helper thread, the frame where they meet
+    // looked at by both. Pairs handed between the threads one at a time had each thread wait for
+    // the other's look or judgement, and a thread woken for its next step often waited milliseconds
+    // for a core: the check kept the second core busy a sixth of its time. The helper and its
+    // transforms end with the check, before the fold's memory is taken. Two frames are one pair,
+    // judged here: the helper's heap would keep the judgement's freed pictures (about a megabyte)
+    // under the fold.
     std::optional<EdfHelperThread> helper;
     if (usable_cores() >= 2 && count_ > 2)
         helper.emplace();
-    const auto refused = [this](const EdfRegistrationVerdict& verdict) {
-        if (verdict.refused())
-            EdfReportNotAligned(report_, verdict);
-        return verdict.refused();
-    };
-    using SharedLook = std::shared_ptr<const CheckLook>;
-    EdfHelperThread* const sharing = helper ? &*helper : nullptr;
-    SharedLook previous = std::make_shared<const CheckLook>(LookAt(0, sharing));
-    for (std::uint64_t j = 1; j < count_; j += 2) {
-        if (!edf_flag_set(&EdfRunFlag))
-            return Fail(EDF_ERR_CANCELLED);
-        // A last pair on its own shares its look's rows with the helper.
-        if (j + 1 == count_)
-            return !refused(Judge(*previous, LookAt(j, sharing), j));
-        std::future<SharedLook> nextLook =
-            EdfPost(sharing, [this, j] { return std::make_shared<const CheckLook>(LookAt(j + 1, nullptr)); });
-        const SharedLook current = std::make_shared<const CheckLook>(LookAt(j, nullptr));
-        std::future<EdfRegistrationVerdict> first =
-            EdfPost(sharing, [this, previous, current, j] { return Judge(*previous, *current, j); });
-        const SharedLook next = nextLook.get();
-        const EdfRegistrationVerdict second = Judge(*current, *next, j + 1);
-        if (refused(first.get()) || refused(second))
-            return false;
-        previous = next;
+    std::optional<EdfRegistrationVerdict> verdict;
+    if (!helper) {
+        verdict = CheckFrames(0, count_ - 1);
+    } else {
+        const std::uint64_t middle = count_ / 2;
+        std::future<std::optional<EdfRegistrationVerdict>> upper =
+            helper->Post([this, middle] { return CheckFrames(middle, count_ - 1); });
+        verdict = CheckFrames(0, middle);
+        // The first refused pair is the one reported, as checking in turn would.
+        const std::optional<EdfRegistrationVerdict> upperVerdict = upper.get();
+        if (verdict && !verdict->refused())
+            verdict = upperVerdict;
     }
-    return true;
+    if (!verdict)
+        return Fail(EDF_ERR_CANCELLED);
+    if (verdict->refused())
+        EdfReportNotAligned(report_, *verdict);
+    return !verdict->refused();
 }
 
 bool SinglePassStack::MeasureChannel(const std::uint8_t* frame, int byte) {

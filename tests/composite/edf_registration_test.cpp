@@ -195,20 +195,30 @@ TEST_P(EdfRefusal, FramesThatHardlyOverlapAreRefused) {
 INSTANTIATE_TEST_SUITE_P(Methods, EdfRefusal, ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
 
 // In a longer stack the job names the first frame that does not lie on its neighbour, whichever
-// frames after it do not either (the single pass measures a pair while it looks at the next frame).
+// frames after it do not either (the single pass checks the two halves of a stack side by side).
 TEST(EdfRefusalOfALongerStack, NamesTheFirstFrameThatSharesNothing) {
     const cv::Mat a = SharpPattern(kW / 2, kH / 2, 3), b = SharpPattern(kW / 2, kH / 2, 11),
                   c = SharpPattern(kW / 2, kH / 2, 17);
-    for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack}) {
-        EdfOptions options;
-        options.method = method;
-        if (method == DepthStack)
-            options.depth = {3, 2, 300, 800, 1};
-        const BufferJobResult r = StackFrames({a, a, a, b, c}, options);
-        EXPECT_EQ(r.code, EDF_ERR_NOT_ALIGNED) << method;
-        EXPECT_EQ(r.result, 3u) << method;
-        EXPECT_EQ(r.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail)) << method;
-    }
+    struct Case {
+        std::vector<cv::Mat> frames;
+        std::uint32_t first; // the first frame that shares nothing with the one before
+    };
+    const Case cases[] = {
+        {{a, a, a, b, c}, 3},    // both refusals in the second half
+        {{a, b, a, a, c, c}, 1}, // refusals in both halves
+        {{a, a, a, a, a, c}, 5}, // the last pair alone
+    };
+    for (const Case& stack : cases)
+        for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack}) {
+            EdfOptions options;
+            options.method = method;
+            if (method == DepthStack)
+                options.depth = {3, 2, 300, 800, 1};
+            const BufferJobResult r = StackFrames(stack.frames, options);
+            EXPECT_EQ(r.code, EDF_ERR_NOT_ALIGNED) << method << ", frame " << stack.first;
+            EXPECT_EQ(r.result, stack.first) << method;
+            EXPECT_EQ(r.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail)) << method;
+        }
 }
 
 TEST(EdfRegistrationVerdict, SaysWhichFrameAndWhy) {
