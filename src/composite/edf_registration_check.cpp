@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -219,12 +218,6 @@ FrameLook LookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame,
     return look;
 }
 
-using SharedLook = std::shared_ptr<const FrameLook>;
-
-SharedLook SharedLookAtFrame(const std::uint32_t* cells, const EdfFrameGeometry& frame, bool aligned) {
-    return std::make_shared<const FrameLook>(LookAtFrame(cells, frame, aligned));
-}
-
 EdfRegistrationVerdict JudgeLooks(const FrameLook& previous, const FrameLook& current,
                                   const EdfFrameGeometry& frame, bool aligned, EdfPairAlignment alignment,
                                   int k, const EdfRegistrationLimits& limits) {
@@ -258,53 +251,37 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
     if (frameCount == 2)
         return CheckPair(planes, frame, matched, limits);
     const bool aligned = !matched.empty();
-    const auto alignmentOf = [&](int k) { return EdfPairAlignmentOf(matched, std::size_t(k)); };
-    // Pairs are judged two at a time, one on a helper thread: a judgement takes about three times as
-    // long as a look, and with the looks alone on a second thread the judgements ran one after the
-    // other. Per round, frame k is looked at here while the helper looks at frame k + 1; then the
-    // helper judges frames k - 1 and k while this thread judges k and k + 1. The pool is asked for
-    // planes on this thread only; the leases are declared before the helper, which runs what it was
-    // given before they are let go.
-    std::optional<EdfPlaneLease> leases[2];
+    // The frames are held for the whole check: the pool is asked for planes on this thread only.
+    const EdfPlanePins pins(planes, EdfPlaneRange(0, frameCount - 1));
+    if (!pins.complete())
+        return {}; // the run's memory failure is reported on its own
+    // Frames first .. last judged in turn, each against the one before; the first refused verdict.
+    const auto checkInTurn = [&planes, &frame, &matched, &limits, aligned](int first, int last) {
+        FrameLook previous = LookAtFrame(planes.Bound(first), frame, aligned);
+        for (int k = first + 1; k <= last; ++k) {
+            FrameLook current = LookAtFrame(planes.Bound(k), frame, aligned);
+            const EdfRegistrationVerdict verdict = JudgeLooks(
+                previous, current, frame, aligned, EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
+            if (verdict.refused())
+                return verdict;
+            previous = std::move(current);
+        }
+        return EdfRegistrationVerdict{};
+    };
+    // The stack is checked in two halves, the second on a helper thread, the frame where they meet
+    // looked at by both. Pairs handed between the threads one at a time had each thread wait for
+    // the other's look or judgement, and a thread woken for its next step often waited milliseconds
+    // for a core. The helper is declared after the pins, and runs what it was given before it ends.
     std::optional<EdfHelperThread> helper;
     if (usable_cores() >= 2)
         helper.emplace();
-    EdfHelperThread* const helping = helper ? &*helper : nullptr;
-    SharedLook previous;
-    {
-        const EdfPlaneLease first(planes, 0);
-        if (!first)
-            return {}; // the run's memory failure is reported on its own
-        previous = SharedLookAtFrame(first.cells(), frame, aligned);
-    }
-    for (int k = 1; k < frameCount; k += 2) {
-        const bool two = k + 1 < frameCount;
-        for (int i = 0; i < (two ? 2 : 1); ++i) {
-            leases[i].reset();
-            leases[i].emplace(planes, k + i);
-            if (!*leases[i])
-                return {};
-        }
-        std::future<SharedLook> nextLook;
-        if (two)
-            nextLook = EdfPost(helping, [cells = leases[1]->cells(), &frame, aligned] {
-                return SharedLookAtFrame(cells, frame, aligned);
-            });
-        const SharedLook current = SharedLookAtFrame(leases[0]->cells(), frame, aligned);
-        if (!two)
-            return JudgeLooks(*previous, *current, frame, aligned, alignmentOf(k), k, limits);
-        std::future<EdfRegistrationVerdict> first =
-            EdfPost(helping, [previous, current, &frame, aligned, alignment = alignmentOf(k), k, limits] {
-                return JudgeLooks(*previous, *current, frame, aligned, alignment, k, limits);
-            });
-        const SharedLook next = nextLook.get();
-        const EdfRegistrationVerdict second =
-            JudgeLooks(*current, *next, frame, aligned, alignmentOf(k + 1), k + 1, limits);
-        if (const EdfRegistrationVerdict v = first.get(); v.refused())
-            return v;
-        if (second.refused())
-            return second;
-        previous = next;
-    }
-    return {};
+    if (!helper)
+        return checkInTurn(0, frameCount - 1);
+    const int middle = frameCount / 2;
+    std::future<EdfRegistrationVerdict> upper =
+        helper->Post([&checkInTurn, middle, frameCount] { return checkInTurn(middle, frameCount - 1); });
+    const EdfRegistrationVerdict lower = checkInTurn(0, middle);
+    // The first refused pair is the one reported, as checking in turn would.
+    const EdfRegistrationVerdict upperVerdict = upper.get();
+    return lower.refused() ? lower : upperVerdict;
 }
