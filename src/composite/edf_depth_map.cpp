@@ -114,18 +114,49 @@ int ClampedVoteLevels(const EdfPyramidGeometry& pyramid, int levels) {
     return std::min(std::max(levels, 3), pyramid.levelCount + 1);
 }
 
-// A packed vote: 10 bits a channel holding the decision's frame + 1, or 0 for no decision.
-constexpr int kVoteBits = 10;
-constexpr std::uint32_t kVoteMask = (1u << kVoteBits) - 1;
+// The three channels' votes packed in one cell of the votes plane: the decision's frame + 1 (0 for
+// none) in 5 bits a channel and 16 bits a cell for stacks of up to 31 frames, else in 10 bits a
+// channel and 32 bits a cell. The short form touches half the plane: 0.7 MB less at a 640 x 480
+// two-frame job's peak, which is the fusion's.
+struct VoteLayout {
+    bool narrow;
+    int bits;
+};
 
-std::uint32_t PackVote(std::int32_t vote, int channel) {
-    const std::uint32_t field = EdfDecisionSet(vote) ? std::uint32_t(EdfDecisionFrame(vote)) + 1 : 0;
-    return (field & kVoteMask) << (kVoteBits * channel);
+VoteLayout VoteLayoutFor(int frames) {
+    return frames <= 31 ? VoteLayout{true, 5} : VoteLayout{false, 10};
 }
 
-std::int32_t UnpackVote(std::uint32_t packed, int channel) {
-    const std::uint32_t field = (packed >> (kVoteBits * channel)) & kVoteMask;
+std::uint32_t PackVote(std::int32_t vote, int channel, int bits) {
+    const std::uint32_t field = EdfDecisionSet(vote) ? std::uint32_t(EdfDecisionFrame(vote)) + 1 : 0;
+    return (field & ((1u << bits) - 1)) << (bits * channel);
+}
+
+std::int32_t UnpackVote(std::uint32_t packed, int channel, int bits) {
+    const std::uint32_t field = (packed >> (bits * channel)) & ((1u << bits) - 1);
     return field == 0 ? 0 : EdfDecision(int(field) - 1);
+}
+
+template <typename Packed>
+void AddVotes(EdfWorkerPool& workers, Packed* votes, const std::int32_t* vote, std::size_t cells, int channel,
+              int bits) {
+    workers.Run([&](int k, int n) {
+        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
+        for (std::size_t cell = begin; cell < end; ++cell)
+            votes[cell] = Packed((channel == 0 ? 0u : std::uint32_t(votes[cell])) |
+                                 PackVote(vote[cell], channel, bits));
+    });
+}
+
+template <typename Packed>
+void DepthFromVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const Packed* votes,
+                    int bits) {
+    WriteDepth(step, pyramid, [&](std::size_t e, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
+        const std::uint32_t v = votes[e];
+        r = UnpackVote(v, 0, bits);
+        g = UnpackVote(v, 1, bits);
+        b = UnpackVote(v, 2, bits);
+    });
 }
 
 } // namespace
@@ -150,7 +181,7 @@ void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid
 }
 
 void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels,
-                         int threshold, const EdfFusionChannel& state, int channel) {
+                         int threshold, const EdfFusionChannel& state, int channel, int frames) {
     levels = ClampedVoteLevels(pyramid, levels);
     const EdfPlanePins pins(step.planes, {kFirstVote, kFusedCopy, kPlaneDepthVotes});
     if (!pins.complete())
@@ -161,21 +192,21 @@ void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& p
     PassDecisionsDown(pyramid, fused, levels, threshold);
     ChannelVote(step, pyramid, state, fused, threshold, vote);
     std::uint32_t* votes = step.planes.Bound(kPlaneDepthVotes);
-    const std::size_t cells = pyramid.cells(0);
-    step.workers.Run([&](int k, int n) {
-        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
-        for (std::size_t cell = begin; cell < end; ++cell)
-            votes[cell] = (channel == 0 ? 0 : votes[cell]) | PackVote(vote[cell], channel);
-    });
+    const VoteLayout layout = VoteLayoutFor(frames);
+    if (layout.narrow)
+        AddVotes(step.workers, reinterpret_cast<std::uint16_t*>(votes), vote, pyramid.cells(0), channel,
+                 layout.bits);
+    else
+        AddVotes(step.workers, votes, vote, pyramid.cells(0), channel, layout.bits);
 }
 
-void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid) {
+void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frames) {
     const EdfPlaneLease votes(step.planes, kPlaneDepthVotes);
-    if (votes)
-        WriteDepth(step, pyramid, [&](std::size_t e, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
-            const std::uint32_t v = votes.cells()[e];
-            r = UnpackVote(v, 0);
-            g = UnpackVote(v, 1);
-            b = UnpackVote(v, 2);
-        });
+    if (!votes)
+        return;
+    const VoteLayout layout = VoteLayoutFor(frames);
+    if (layout.narrow)
+        DepthFromVotes(step, pyramid, reinterpret_cast<const std::uint16_t*>(votes.cells()), layout.bits);
+    else
+        DepthFromVotes(step, pyramid, votes.cells(), layout.bits);
 }

@@ -15,6 +15,7 @@ void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid
 
 // The same channel by channel (edf_channel_fusion.h): one channel's fused state becomes its vote,
 // kept packed with the other channels' in the votes plane until the depth is read from them.
+// `frames`: the stack's frames, which the decisions name.
 void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels,
-                         int threshold, const EdfFusionChannel& state, int channel);
-void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid);
+                         int threshold, const EdfFusionChannel& state, int channel, int frames);
+void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frames);

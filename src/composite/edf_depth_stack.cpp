@@ -89,12 +89,12 @@ bool FuseAndComposeDepthStack(const EdfStepContext& step, const EdfPyramidGeomet
     step.planes.Discard(kPlaneResult);
     const auto vote = [&](const EdfFusionChannel& state, int channel) {
         AddChannelDepthVote(step, pyramid, VoteLevels(pyramid, options), VoteThreshold(options), state,
-                            channel);
+                            channel, counts.frames);
     };
     if (!FuseChannelByChannel(step, pyramid, counts.frames, EdfFusionRule::MaximumWithDecisions, vote,
                               progress))
         return false;
-    DepthFromChannelVotes(step, pyramid);
+    DepthFromChannelVotes(step, pyramid, counts.frames);
     step.planes.Discard(kPlaneDepthVotes);
     // The steps from here on hold fewer planes than the fusion did, and memory of their own: the
     // buffers the depth map's finish binds stay, the others go.

@@ -79,3 +79,33 @@ TEST(EdfDepthStack, DepthMapFollowsKnownDepth) {
     });
     EXPECT_EQ(found, (std::vector<int>{0, 1, 2, 3}));
 }
+
+// Four bands, each in focus in one frame (the first, the last and two between), stacked as the
+// application's jobs run: every band of the composite is about as sharp as its frame. The channels'
+// votes on the depth are kept in 5 bits each up to 31 frames and in 10 bits beyond.
+class EdfDepthStackOfFrames : public ::testing::TestWithParam<int> {};
+
+TEST_P(EdfDepthStackOfFrames, EveryBandComesFromItsFrame) {
+    const int count = GetParam();
+    std::vector<int> focused;
+    for (int band = 0; band < 4; ++band)
+        focused.push_back((count - 1) * band / 3);
+    cv::Mat depth(kH, kW, CV_32F);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            depth.at<float>(y, x) = float(focused[std::size_t(x / 32)]);
+    // The blur between the first and the last frame is the same at any count: neighbours alike
+    // enough for the registration check to match them.
+    std::vector<cv::Mat> frames;
+    for (const PackedDib& f : FocusStack(SharpPattern(kW, kH, 5), depth, count, 6.0 / (count - 1)))
+        frames.push_back(ToMat(f));
+    const BufferJobResult r = StackFrames(frames, DepthStack, false);
+    ASSERT_EQ(r.code, EDF_CODE_DONE);
+    for (int band = 0; band < 4; ++band) {
+        const cv::Rect inner(band * 32 + 6, 8, 20, kH - 16);
+        EXPECT_GT(Sharpness(r.image, inner), 0.8 * Sharpness(frames[std::size_t(focused[band])], inner))
+            << count << " frames, band " << band;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, EdfDepthStackOfFrames, ::testing::Values(4, 31, 33));
