@@ -97,17 +97,20 @@ void ComposePyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyrami
 bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frames,
                               const EdfPyramidOptions& options, EdfFusionRule rule,
                               const EdfFusionProgress& progress) {
-    // Every cell of the result is written again: its memory serves the fusion meanwhile. The
-    // channels' bytes wait in an array of their own until the fusion has let its planes go: the
-    // result plane bound beside them held 1.3 MB at a 640 x 480 two-frame job's peak, where three
-    // channels of bytes take 0.9.
+    // Every cell of the result is written again: its memory serves the fusion meanwhile. The first
+    // two channels' bytes wait in an array of their own; the last channel's collapse makes the
+    // composite's cells in the first frame's plane, which no channel reads any more (the frames go
+    // after the compose), and they are copied to the result once the fusion has let its planes go.
+    // The result plane bound beside the fusion's held 1.3 MB at a 640 x 480 two-frame job's peak,
+    // and a third channel of bytes another 0.3.
     step.planes.Discard(kPlaneResult);
     const std::size_t cells = step.frame.paddedCells();
-    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[3 * cells]);
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[2 * cells]);
     if (!bytes) {
         step.planes.NoteMemoryFailure();
         return false;
     }
+    constexpr int kCompositeFrame = 0;
     bool written = true;
     const auto takeOut = [&](const EdfFusionChannel& state, int channel) {
         // Work planes of the fusion that the state leaves free (edf_channel_fusion.h).
@@ -121,27 +124,38 @@ bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeomet
         if (!written)
             return;
         CollapseChannel(pyramid, state, work, options, rule, step.workers);
-        std::uint8_t* channelBytes = bytes.get() + std::size_t(channel) * cells;
-        ForEachCompositeByte(
-            step, pyramid, out, options.brightnessPercent,
-            [channelBytes](std::size_t i, std::uint32_t byte) { channelBytes[i] = std::uint8_t(byte); });
+        if (channel < 2) {
+            std::uint8_t* channelBytes = bytes.get() + std::size_t(channel) * cells;
+            ForEachCompositeByte(
+                step, pyramid, out, options.brightnessPercent,
+                [channelBytes](std::size_t i, std::uint32_t byte) { channelBytes[i] = std::uint8_t(byte); });
+            return;
+        }
+        const EdfPlanePins frame(step.planes, {kCompositeFrame});
+        written = frame.complete();
+        if (!written)
+            return;
+        std::uint32_t* composite = step.planes.Bound(kCompositeFrame);
+        const std::uint8_t* red = bytes.get();
+        const std::uint8_t* green = red + cells;
+        ForEachCompositeByte(step, pyramid, out, options.brightnessPercent,
+                             [composite, red, green](std::size_t i, std::uint32_t blue) {
+                                 composite[i] =
+                                     (kStateFrame << 24) | (std::uint32_t(red[i]) << ChannelShift(0)) |
+                                     (std::uint32_t(green[i]) << ChannelShift(1)) | (blue << ChannelShift(2));
+                             });
     };
     if (!FuseChannelByChannel(step, pyramid, frames, rule, takeOut, progress) || !written)
         return false;
-    std::uint32_t* result = step.planes.Acquire(kPlaneResult);
-    if (result == nullptr)
+    bytes.reset();
+    const EdfPlanePins composite(step.planes, {kCompositeFrame, kPlaneResult});
+    if (!composite.complete())
         return false;
-    const std::uint8_t* red = bytes.get();
-    const std::uint8_t* green = red + cells;
-    const std::uint8_t* blue = green + cells;
+    const std::uint32_t* from = step.planes.Bound(kCompositeFrame);
+    std::uint32_t* result = step.planes.Bound(kPlaneResult);
     step.workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(0, step.frame.paddedHeight, k, N))
-            for (std::size_t i = step.frame.cell(0, y), end = i + std::size_t(step.frame.paddedWidth);
-                 i < end; ++i)
-                result[i] = (kStateFrame << 24) | (std::uint32_t(red[i]) << ChannelShift(0)) |
-                            (std::uint32_t(green[i]) << ChannelShift(1)) |
-                            (std::uint32_t(blue[i]) << ChannelShift(2));
+        const auto [first, end] = EdfCellsOfWorker(cells, k, N);
+        std::copy(from + first, from + end, result + first);
     });
-    step.planes.ReleaseKept(kPlaneResult);
     return !step.planes.memoryFailed();
 }
