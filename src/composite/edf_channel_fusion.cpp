@@ -4,14 +4,20 @@
 #include "composite/edf_maximum_fusion.h"
 #include "composite/edf_weighted_fusion.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Shared out among the workers: a channel's state is several planes, first touched here.
-void ClearPlanes(EdfPlanePool& planes, const std::vector<int>& ids, EdfWorkerPool& workers) {
+// Shared out among the workers: a channel's state is several planes, first touched here. Only
+// the cells the state uses, level 0 or three packed sections: the rest of a plane (its share of a
+// two-frame job's peak, a quarter of a megabyte over the state) stays untouched.
+void ClearPlanes(EdfPlanePool& planes, const EdfPyramidGeometry& pyramid, const std::vector<int>& ids,
+                 EdfWorkerPool& workers) {
+    const std::size_t used =
+        std::min(planes.cellsPerPlane(), std::max(pyramid.cells(0), std::size_t(pyramid.sectionSize) * 3));
     workers.Run([&](int k, int n) {
-        const auto [first, end] = EdfCellsOfWorker(planes.cellsPerPlane(), k, n);
+        const auto [first, end] = EdfCellsOfWorker(used, k, n);
         for (int id : ids)
             std::memset(planes.Bound(id) + first, 0, (end - first) * 4);
     });
@@ -67,7 +73,7 @@ bool FuseChannelByChannel(const EdfStepContext& step, const EdfPyramidGeometry& 
             const EdfPlanePins state(step.planes, held);
             fused = state.complete();
             if (fused) {
-                ClearPlanes(step.planes, stateIds, step.workers);
+                ClearPlanes(step.planes, pyramid, stateIds, step.workers);
                 std::memset(EdfSpareActivitySection(step.planes, pyramid), 0,
                             std::size_t(pyramid.sectionSize) * 4);
                 fused = FuseFrames(step, pyramid, frames, c, rule, workIds, progress);
