@@ -113,9 +113,12 @@ bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeomet
     constexpr int kCompositeFrame = 0;
     bool written = true;
     const auto takeOut = [&](const EdfFusionChannel& state, int channel) {
-        // Work planes of the fusion that the state leaves free (edf_channel_fusion.h).
+        // Work planes of the fusion that the state leaves free (edf_channel_fusion.h). The channel
+        // comes out over the state's level 0, which each cell's last read leaves free: a work plane
+        // that the frames' pyramids fill only in part would be touched whole, 0.5 MB more at a
+        // two-frame job's peak.
         const EdfPlanePool& planes = step.planes;
-        std::int32_t* out = planes.BoundSigned(kPlaneScratch0 + 1);
+        std::int32_t* out = state.resultLevel0;
         const EdfCollapsePlanes work{planes.BoundSigned(kPlaneScratch0),
                                      planes.BoundSigned(kPlaneScratch0 + 3),
                                      planes.BoundSigned(kPlaneScratch0 + 4), out};
