@@ -41,7 +41,10 @@ void EdfPairMatchers::Add(int moving, cv::Mat reference, cv::Mat movingGrey) {
     if (!started_)
         Start();
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.size() < threadCount_ || running_ == 0; });
+    // One pair waits at most: a thread that is done finds it there, and the greys of more pairs
+    // ahead (0.8 MB each at 640 x 480) raised a seven-frame job's peak, which the registration's
+    // threads reach.
+    changed_.wait(lock, [this] { return waiting_.empty() || running_ == 0; });
     if (running_ == 0) {
         // No thread to take it (none could be had, or a match failed): a failure is thrown by
         // Finish, and otherwise the pair is matched here.

@@ -1,7 +1,7 @@
 #pragma once
 // The threads that match a stack's neighbour pairs while the job's thread reads the frames' greys.
-// Each thread takes the next pair as soon as it is done with one, and the reader stays up to a
-// pair per thread ahead. Handing a pair to the thread that had just finished one waited for the
+// Each thread takes the next pair as soon as it is done with one, and the reader stays a pair
+// ahead. Handing a pair to the thread that had just finished one waited for the
 // reader to be woken first, and a woken thread was often put behind the other core's match: up to
 // 4 ms of an idle core per pair. Where no thread can be had, pairs are matched as they come.
 
@@ -30,8 +30,8 @@ public:
     EdfPairMatchers(const EdfPairMatchers&) = delete;
     EdfPairMatchers& operator=(const EdfPairMatchers&) = delete;
 
-    // Pair `moving` (frames moving - 1 and moving), matched by the next free thread; waits while as
-    // many pairs as threads wait to be taken. The threads start with the first pair.
+    // Pair `moving` (frames moving - 1 and moving), matched by the next free thread; waits while
+    // another pair waits to be taken. The threads start with the first pair.
     void Add(int moving, cv::Mat reference, cv::Mat movingGrey);
     // Waits until every pair added is matched; throws what a match threw.
     void Finish();
