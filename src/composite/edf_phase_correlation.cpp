@@ -344,7 +344,10 @@ EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma,
 EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, const cv::Rect& area, double bandSigma)
     : planning_(EdfPhasePlanning::Estimated) {
     band_ = WindowAndBandFor(reference.size(), bandSigma).band;
-    window_ = cv::Mat::zeros(reference.size(), CV_32F);
+    // Filled by the constructor, not Mat::zeros: that goes through a matrix expression whose
+    // operations OpenCV makes on first use without a lock our checks can see, and checks of a
+    // stack's halves measure on two threads at once.
+    window_ = cv::Mat(reference.size(), CV_32F, cv::Scalar(0));
     cv::Mat areaWindow = window_(area & cv::Rect(cv::Point(), reference.size()));
     if (areaWindow.cols > 1 && areaWindow.rows > 1)
         cv::createHanningWindow(areaWindow, areaWindow.size(), CV_32F);
