@@ -116,8 +116,8 @@ int ClampedVoteLevels(const EdfPyramidGeometry& pyramid, int levels) {
 
 // The three channels' votes packed in one cell of the votes plane: the decision's frame + 1 (0 for
 // none) in 5 bits a channel and 16 bits a cell for stacks of up to 31 frames, else in 10 bits a
-// channel and 32 bits a cell. The short form touches half the plane: 0.7 MB less at a 640 x 480
-// two-frame job's peak, which is the fusion's.
+// channel and 32 bits a cell. The short form touches half the plane: half a megabyte less at a
+// 640 x 480 two-frame job's peak, which is the fusion's.
 struct VoteLayout {
     bool narrow;
     int bits;
