@@ -150,6 +150,22 @@ cv::Rect ReducedBox(const cv::Rect& box, int fullWidth, cv::Size reduced) {
 
 } // namespace
 
+std::optional<EdfRegistrationVerdict> EdfCheckInHalves(int count, bool split, const EdfCheckInTurn& inTurn) {
+    // Two frames are one pair, judged here: a helper's heap would keep the judgement's freed
+    // pictures (about a megabyte) under the peak that follows, and the job was no faster for one.
+    std::optional<EdfHelperThread> helper;
+    if (split && count > 2)
+        helper.emplace();
+    if (!helper)
+        return inTurn(0, count - 1);
+    const int middle = count / 2;
+    std::future<std::optional<EdfRegistrationVerdict>> upper =
+        helper->Post([&inTurn, middle, count] { return inTurn(middle, count - 1); });
+    const std::optional<EdfRegistrationVerdict> lower = inTurn(0, middle);
+    const std::optional<EdfRegistrationVerdict> upperVerdict = upper.get();
+    return lower && !lower->refused() ? upperVerdict : lower;
+}
+
 std::string EdfDescribeVerdict(const EdfRegistrationVerdict& v) {
     if (!v.refused())
         return "all frames lie on each other";
@@ -226,21 +242,6 @@ EdfRegistrationVerdict JudgeLooks(const FrameLook& previous, const FrameLook& cu
     return EdfJudgeNeighbours(previous.grey, current.grey, frame.width, shared, alignment, k, limits);
 }
 
-// Two frames: one pair, judged here. A thread's heap would keep its freed pictures (about a
-// megabyte) under the fusion's peak, and the job was no faster for one.
-EdfRegistrationVerdict CheckPair(EdfPlanePool& planes, const EdfFrameGeometry& frame,
-                                 const std::vector<bool>& matched, const EdfRegistrationLimits& limits) {
-    const bool aligned = !matched.empty();
-    FrameLook looks[2];
-    for (int k = 0; k < 2; ++k) {
-        const EdfPlaneLease lease(planes, k);
-        if (!lease)
-            return {}; // the run's memory failure is reported on its own
-        looks[k] = LookAtFrame(lease.cells(), frame, aligned);
-    }
-    return JudgeLooks(looks[0], looks[1], frame, aligned, EdfPairAlignmentOf(matched, 1), 1, limits);
-}
-
 } // namespace
 
 EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrameGeometry& frame,
@@ -248,40 +249,22 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
                                             const EdfRegistrationLimits& limits) {
     if (frameCount < 2)
         return {};
-    if (frameCount == 2)
-        return CheckPair(planes, frame, matched, limits);
     const bool aligned = !matched.empty();
     // The frames are held for the whole check: the pool is asked for planes on this thread only.
     const EdfPlanePins pins(planes, EdfPlaneRange(0, frameCount - 1));
     if (!pins.complete())
         return {}; // the run's memory failure is reported on its own
-    // Frames first .. last judged in turn, each against the one before; the first refused verdict.
-    const auto checkInTurn = [&planes, &frame, &matched, &limits, aligned](int first, int last) {
+    const EdfCheckInTurn inTurn = [&planes, &frame, &matched, &limits, aligned](int first, int last) {
         FrameLook previous = LookAtFrame(planes.Bound(first), frame, aligned);
         for (int k = first + 1; k <= last; ++k) {
             FrameLook current = LookAtFrame(planes.Bound(k), frame, aligned);
             const EdfRegistrationVerdict verdict = JudgeLooks(
                 previous, current, frame, aligned, EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
             if (verdict.refused())
-                return verdict;
+                return std::optional(verdict);
             previous = std::move(current);
         }
-        return EdfRegistrationVerdict{};
+        return std::optional(EdfRegistrationVerdict{});
     };
-    // The stack is checked in two halves, the second on a helper thread, the frame where they meet
-    // looked at by both. Pairs handed between the threads one at a time had each thread wait for
-    // the other's look or judgement, and a thread woken for its next step often waited milliseconds
-    // for a core. The helper is declared after the pins, and runs what it was given before it ends.
-    std::optional<EdfHelperThread> helper;
-    if (usable_cores() >= 2)
-        helper.emplace();
-    if (!helper)
-        return checkInTurn(0, frameCount - 1);
-    const int middle = frameCount / 2;
-    std::future<EdfRegistrationVerdict> upper =
-        helper->Post([&checkInTurn, middle, frameCount] { return checkInTurn(middle, frameCount - 1); });
-    const EdfRegistrationVerdict lower = checkInTurn(0, middle);
-    // The first refused pair is the one reported, as checking in turn would.
-    const EdfRegistrationVerdict upperVerdict = upper.get();
-    return lower.refused() ? lower : upperVerdict;
+    return EdfCheckInHalves(frameCount, usable_cores() >= 2, inTurn).value_or(EdfRegistrationVerdict{});
 }

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,16 @@ struct EdfSharedView {
 EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat& grey, int fullWidth,
                                           const EdfSharedView& shared, EdfPairAlignment alignment, int frame,
                                           const EdfRegistrationLimits& limits = {});
+// Frames first .. last checked in turn, each against the one before: the first refused verdict, a
+// verdict refusing none, or nothing when cancelled.
+using EdfCheckInTurn = std::function<std::optional<EdfRegistrationVerdict>(int first, int last)>;
+// Frames 0 .. count - 1 checked in two halves side by side, the second on a helper thread when
+// `split` (the frame where they meet is looked at by both), else in turn here. Pairs handed between
+// two threads one at a time had each wait for the other's look or judgement, and a thread woken for
+// its next step often waited milliseconds for a core. The first refused pair is the one reported,
+// as checking in turn would; the helper ends with the call.
+std::optional<EdfRegistrationVerdict> EdfCheckInHalves(int count, bool split, const EdfCheckInTurn& inTurn);
+
 // The first frame plane k (1 .. frameCount - 1) refused against frame k - 1 (neighbours are focused
 // alike, so they match best). `matched` (empty when alignment was off) says per frame whether
 // alignment found it on its neighbour.

@@ -263,29 +263,11 @@ std::optional<EdfRegistrationVerdict> SinglePassStack::CheckFrames(std::uint64_t
 }
 
 bool SinglePassStack::CheckNeighbours() {
-    // The stack is checked in two halves, the second on a helper thread, the frame where they meet
-    // looked at by both. Pairs handed between the threads one at a time had each thread wait for
-    // the other's look or judgement, and a thread woken for its next step often waited milliseconds
-    // for a core: the check kept the second core busy a sixth of its time. The helper and its
-    // transforms end with the check, before the fold's memory is taken. Two frames are one pair,
-    // judged here: the helper's heap would keep the judgement's freed pictures (about a megabyte)
-    // under the fold.
-    std::optional<EdfHelperThread> helper;
-    if (usable_cores() >= 2 && count_ > 2)
-        helper.emplace();
-    std::optional<EdfRegistrationVerdict> verdict;
-    if (!helper) {
-        verdict = CheckFrames(0, count_ - 1);
-    } else {
-        const std::uint64_t middle = count_ / 2;
-        std::future<std::optional<EdfRegistrationVerdict>> upper =
-            helper->Post([this, middle] { return CheckFrames(middle, count_ - 1); });
-        verdict = CheckFrames(0, middle);
-        // The first refused pair is the one reported, as checking in turn would.
-        const std::optional<EdfRegistrationVerdict> upperVerdict = upper.get();
-        if (verdict && !verdict->refused())
-            verdict = upperVerdict;
-    }
+    // The helper and its transforms end with the check, before the fold's memory is taken.
+    const std::optional<EdfRegistrationVerdict> verdict =
+        EdfCheckInHalves(int(count_), usable_cores() >= 2, [this](int first, int last) {
+            return CheckFrames(std::uint64_t(first), std::uint64_t(last));
+        });
     if (!verdict)
         return Fail(EDF_ERR_CANCELLED);
     if (verdict->refused())
