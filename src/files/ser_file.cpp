@@ -3,6 +3,7 @@
 #include "files/ser_demosaic.h"
 #include "files/ser_row_copy.h"
 #include "image/picture_for_overwrite.h"
+#include "platform/mapped_read_guard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,17 +39,14 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
     return true;
 }
 
-// Frames are read out of the file cache turned over (the picture keeps its bottom row first). The
-// kernel's copy of one piece costs the same whatever its length, so rows from this length on go
-// straight into place, one piece each of a vectored read (measured: from 1 KiB rows on no slower than
-// staging, and faster from 2 KiB on); shorter rows are read many at a time into a staging buffer,
-// which stays in the processor's cache, and copied into place from there. Samples that need their
-// bytes swapped or their pixels turned round are turned where they land: in the rows read straight,
-// one pass over the picture after the read (measured on 1920 x 1080 red-green-blue frames: a batch of
-// rows turned after each read, or a turning copy out of a staging buffer, takes longer, the reads
-// costing more in pieces; a turning copy out of a mapping of the file is quicker only once its pages
-// are mapped, the first pass taking several times as long), else in the copy out of the staging
-// buffer.
+// Frames are copied out of the file cache turned over (the picture keeps its bottom row first)
+// through a mapping of the file, each row into its place, its samples turned on the way where they
+// need it: one pass, where a read puts the bytes only where they lie in the file. Where the file
+// cannot be mapped they are read: the kernel's copy of one piece costs the same whatever its length,
+// so rows from this length on go straight into place, one piece each of a vectored read (from 1 KiB
+// rows on no slower than staging, and faster from 2 KiB on), and samples that need turning are
+// turned in a pass over the picture after the read; shorter rows are read many at a time into a
+// staging buffer, which stays in the processor's cache, and copied into place from there.
 constexpr std::size_t kStraightRowBytes = 1024;
 constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
 
@@ -182,6 +180,7 @@ SerFile::~SerFile() {
 }
 
 void SerFile::Close() {
+    mapping_.Detach();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -217,6 +216,7 @@ int SerFile::Open(const std::filesystem::path& path) {
     if (wholeFrames == 0)
         return fail(kNoWholeFrame);
     fd_ = fd;
+    mapping_.Attach(fd, std::uint64_t(size));
     header_ = h;
     frames_ = FramesOnDisk(h, std::uint64_t(size) - SerHeader::kSize, wholeFrames);
     cut_ = frames_ != h.FrameCount();
@@ -257,6 +257,15 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
 // says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
+    if (const std::uint8_t* mapped = mapping_.Bytes(offset, std::uint64_t(rowBytes) * rows)) {
+        // A file shortened since it was opened stops the copy: the frame is refused, as a short
+        // read refuses it.
+        auto copyRows = [&] {
+            for (std::size_t row = 0; row < rows; ++row)
+                CopySerRow(buffer + (rows - 1 - row) * stride, mapped + row * rowBytes, rowBytes, turn);
+        };
+        return RunMappedCopy(copyRows);
+    }
     if (rowBytes >= kStraightRowBytes) {
         if (!ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset))
             return false;
@@ -413,8 +422,11 @@ bool SerFile::DeleteCurrentFrame() {
         Close();
         return true;
     }
+    mapping_.Detach();
     ::close(fd_);
     fd_ = fresh;
+    if (const std::int64_t freshSize = FileSize(fresh); freshSize >= 0)
+        mapping_.Attach(fresh, std::uint64_t(freshSize));
     header_ = newHeader;
     frames_ = newHeader.FrameCount();
     cut_ = false;

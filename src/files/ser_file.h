@@ -5,6 +5,7 @@
 
 #include "files/ser_row_copy.h"
 #include "image/packed_dib.h"
+#include "platform/mapped_file_window.h"
 
 #include <array>
 #include <cstdint>
@@ -109,6 +110,7 @@ private:
     std::uint64_t frameBytes_ = 0;            // the buffer's size
     std::unique_ptr<std::uint8_t[]> staging_; // a few rows at a time on their way into place
     std::size_t stagingBytes_ = 0;
+    MappedFileWindow mapping_; // the frames are copied out of the file cache through it
 };
 
 // Frame 0 of a SER file, for thumbnails and previews; empty when the file cannot be read.
