@@ -133,6 +133,40 @@ __attribute__((target("ssse3"))) void ShuffleCopySsse3(std::uint8_t* to, const s
     ShuffleCopyScalar(to + at, from + at, bytes - at, s);
 }
 
+// 24 bytes a step on 32-byte vectors (AVX2 turns bytes only within each 16-byte half): the bytes
+// loaded are spread so that each half holds 12 of them (whole pixels of every format), turned there,
+// and packed together again; each store's last 8 bytes are the next step's, which it writes over.
+// Half the stores of the 16-byte steps (pixels turned round took a fifth longer by those); swapped
+// samples go 32 bytes a step. The row's last bytes go by the 16-byte steps.
+__attribute__((target("avx2"))) void ShuffleCopyAvx2(std::uint8_t* to, const std::uint8_t* from,
+                                                     std::size_t bytes, SerRowTurn turn) {
+    const PixelShuffle s = ShuffleOf(turn);
+    std::size_t at = 0;
+    if (s.pixelBytes == 2) {
+        // Swapped samples fill a half whole: 32 bytes a step.
+        const __m256i swap = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(StepIndicesOf<16>(turn).data())));
+        for (; at + 32 <= bytes; at += 32)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(to + at),
+                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at)), swap));
+        return ShuffleCopySsse3(to + at, from + at, bytes - at, turn);
+    }
+    alignas(32) std::uint8_t index[32];
+    for (std::size_t k = 0; k < 16; ++k)
+        index[k] = index[k + 16] =
+            std::uint8_t(k < 12 ? k / s.pixelBytes * s.pixelBytes + s.from[k % s.pixelBytes] : k);
+    const __m256i turnHalves = _mm256_load_si256(reinterpret_cast<const __m256i*>(index));
+    const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i pack = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    for (; at + 32 <= bytes; at += 24) {
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
+        const __m256i turned = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(loaded, spread), turnHalves);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at), _mm256_permutevar8x32_epi32(turned, pack));
+    }
+    ShuffleCopySsse3(to + at, from + at, bytes - at, turn);
+}
+
 // The same 64 bytes a step; the row's last pixels by a masked load and store, which touch no byte
 // past the row (the last row of a buffer may end where its memory does).
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
@@ -156,6 +190,11 @@ ShuffleCopyVbmi(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, S
 
 bool HasSsse3() {
     static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 
@@ -201,6 +240,8 @@ void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, S
 #if defined(__x86_64__)
     if (kernel == SerRowKernel::Widest && HasVbmi())
         return ShuffleCopyVbmi(to, from, bytes, turn);
+    if ((kernel == SerRowKernel::Widest || kernel == SerRowKernel::Avx2) && HasAvx2())
+        return ShuffleCopyAvx2(to, from, bytes, turn);
     if (kernel != SerRowKernel::Scalar && HasSsse3())
         return ShuffleCopySsse3(to, from, bytes, turn);
 #endif

@@ -23,7 +23,7 @@ SerRowTurn SerRowTurnFor(bool wideSamples, bool otherByteOrder, bool redFirst);
 void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn);
 
 // The instructions a turning copy uses: the widest the processor has, or (for tests) a narrower set.
-enum class SerRowKernel { Widest, Ssse3, Scalar };
+enum class SerRowKernel { Widest, Avx2, Ssse3, Scalar };
 
 // Copies `bytes` bytes (whole pixels) from `from` to `to`, turned as asked, in one pass; reads and
 // writes no byte outside the two rows.

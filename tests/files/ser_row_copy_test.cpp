@@ -75,8 +75,10 @@ TEST(SerRowCopy, EveryFormatMatchesAPlainReference) {
         {"RGB 16 high byte first", 3, true, true, true},
     };
     std::mt19937 random(67);
-    const std::pair<SerRowKernel, const char*> kernels[] = {
-        {SerRowKernel::Widest, "widest"}, {SerRowKernel::Ssse3, "SSSE3"}, {SerRowKernel::Scalar, "scalar"}};
+    const std::pair<SerRowKernel, const char*> kernels[] = {{SerRowKernel::Widest, "widest"},
+                                                            {SerRowKernel::Avx2, "AVX2"},
+                                                            {SerRowKernel::Ssse3, "SSSE3"},
+                                                            {SerRowKernel::Scalar, "scalar"}};
     for (const auto& [kernel, kernelName] : kernels)
         for (const RowFormat& f : formats)
             for (const int width : {1, 2, 3, 5, 7, 11, 16, 21, 22, 33, 63, 101, 1001}) {
@@ -111,7 +113,8 @@ TEST(SerRowCopy, NothingPastTheRowIsRead) {
     for (std::size_t i = 0; i < bytes; ++i)
         region[i] = std::uint8_t(i * 13);
     std::vector<std::uint8_t> to(bytes);
-    for (const SerRowKernel kernel : {SerRowKernel::Widest, SerRowKernel::Ssse3, SerRowKernel::Scalar})
+    for (const SerRowKernel kernel :
+         {SerRowKernel::Widest, SerRowKernel::Avx2, SerRowKernel::Ssse3, SerRowKernel::Scalar})
         for (const SerRowTurn turn : {SerRowTurn::SwapBytes, SerRowTurn::TurnPixels8,
                                       SerRowTurn::TurnPixels16, SerRowTurn::TurnPixels16SwapBytes})
             for (const std::size_t rowBytes :
