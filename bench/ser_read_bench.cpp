@@ -57,13 +57,12 @@ std::string CaseName(const Case& c) {
 
 // What our side does beyond the reference's one read of the frame, as printed beside each verdict.
 std::string OursDoes(const Case& c) {
-    const bool staged = c.width * (c.depth > 8 ? 2 : 1) * (c.colourId ? 3 : 1) < 1024;
-    std::string what = staged ? "rows read through a staging buffer and copied into place turned over"
-                              : "rows read straight into place, turned over";
+    std::string what = "rows copied into place turned over out of a mapping of the file (a window of "
+                       "256 MB, moved along the file)";
     const bool swaps = c.depth > 8 && c.otherByteOrder, turnsPixels = c.colourId == 100;
     if (swaps || turnsPixels)
-        what += std::string(staged ? ", in that copy: " : ", then one in-place pass: ") +
-                (swaps ? "bytes swapped" : "") + (swaps && turnsPixels ? " and " : "") +
+        what += std::string(", in that copy: ") + (swaps ? "bytes swapped" : "") +
+                (swaps && turnsPixels ? " and " : "") +
                 (turnsPixels ? "red-green-blue to blue-green-red" : "");
     return what;
 }
@@ -139,6 +138,24 @@ void BM_Playback(benchmark::State& state) {
     state.SetLabel(CaseName(kCases[index]));
 }
 
+// Each time the file opened anew and played through once: the mapping's pages are mapped again
+// (first touches), which playback of a file already open does not pay.
+void BM_FirstPlayback(benchmark::State& state) {
+    const int index = int(state.range(0));
+    PackedDib picture;
+    for (auto _ : state) {
+        SerFile file;
+        if (file.Open(FileOf(index)) != SerFile::kOpened) {
+            state.SkipWithError("the SER file does not open");
+            return;
+        }
+        for (int n = 0; n < FrameCount(kCases[index]); ++n)
+            if (!file.ReadFrameInto(n == 0 ? 0 : 1, picture))
+                state.SkipWithError("a frame does not read");
+    }
+    state.SetLabel(CaseName(kCases[index]));
+}
+
 void BM_NewPicture(benchmark::State& state) {
     const int index = int(state.range(0));
     SerFile file;
@@ -173,6 +190,7 @@ void BM_PlainRead(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Playback)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayback)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewPicture)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
 
@@ -204,6 +222,8 @@ int main(int argc, char** argv) {
                              "BM_PlainRead" + arg, 1.3);
         reporter.print_ratio("SER into a new picture, " + CaseName(kCases[i]), "BM_NewPicture" + arg,
                              "BM_PlainRead" + arg, 1.3);
+        reporter.print_ratio("SER first playback after opening, " + CaseName(kCases[i]),
+                             "BM_FirstPlayback" + arg, "BM_PlainRead" + arg, 0);
     }
     std::error_code ec;
     fs::remove_all(WorkDir(), ec);
