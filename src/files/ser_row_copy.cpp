@@ -133,6 +133,22 @@ __attribute__((target("ssse3"))) void ShuffleCopySsse3(std::uint8_t* to, const s
     ShuffleCopyScalar(to + at, from + at, bytes - at, s);
 }
 
+// The byte indices of a 16-byte half of the AVX2 copy: 12 bytes of whole pixels turned, the last 4
+// left as they are; worked out once for every turn.
+const std::array<std::uint8_t, 16>& HalfIndicesOf(SerRowTurn turn) {
+    static const auto tables = [] {
+        std::array<std::array<std::uint8_t, 16>, 5> t{};
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            const PixelShuffle s = ShuffleOf(SerRowTurn(k));
+            for (std::size_t i = 0; i < 16; ++i)
+                t[k][i] =
+                    std::uint8_t(i < 12 ? i / s.pixelBytes * s.pixelBytes + s.from[i % s.pixelBytes] : i);
+        }
+        return t;
+    }();
+    return tables[std::size_t(turn)];
+}
+
 // 24 bytes a step on 32-byte vectors (AVX2 turns bytes only within each 16-byte half): the bytes
 // loaded are spread so that each half holds 12 of them (whole pixels of every format), turned there,
 // and packed together again; each store's last 8 bytes are the next step's, which it writes over.
@@ -152,11 +168,8 @@ __attribute__((target("avx2"))) void ShuffleCopyAvx2(std::uint8_t* to, const std
                 _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at)), swap));
         return ShuffleCopySsse3(to + at, from + at, bytes - at, turn);
     }
-    alignas(32) std::uint8_t index[32];
-    for (std::size_t k = 0; k < 16; ++k)
-        index[k] = index[k + 16] =
-            std::uint8_t(k < 12 ? k / s.pixelBytes * s.pixelBytes + s.from[k % s.pixelBytes] : k);
-    const __m256i turnHalves = _mm256_load_si256(reinterpret_cast<const __m256i*>(index));
+    const __m256i turnHalves = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(HalfIndicesOf(turn).data())));
     const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const __m256i pack = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     for (; at + 32 <= bytes; at += 24) {
