@@ -1,8 +1,8 @@
 #pragma once
 // Turning SER frame samples into a picture's layout: the two bytes of 16-bit samples of the other
 // byte order swapped, red-green-blue pixels turned to the picture's blue-green-red, or both; in
-// place over rows already read into the picture, or in one pass while copying them out of a staging
-// buffer.
+// place over rows already read into the picture, or in one pass while copying them out of a mapping
+// of the file or a staging buffer.
 
 #include <cstddef>
 #include <cstdint>
