@@ -216,7 +216,8 @@ int SerFile::Open(const std::filesystem::path& path) {
     if (wholeFrames == 0)
         return fail(kNoWholeFrame);
     fd_ = fd;
-    mapping_.Attach(fd, std::uint64_t(size));
+    if (access_ == SerFrameAccess::Mapped)
+        mapping_.Attach(fd, std::uint64_t(size));
     header_ = h;
     frames_ = FramesOnDisk(h, std::uint64_t(size) - SerHeader::kSize, wholeFrames);
     cut_ = frames_ != h.FrameCount();
@@ -425,7 +426,7 @@ bool SerFile::DeleteCurrentFrame() {
     mapping_.Detach();
     ::close(fd_);
     fd_ = fresh;
-    if (const std::int64_t freshSize = FileSize(fresh); freshSize >= 0)
+    if (const std::int64_t freshSize = FileSize(fresh); freshSize >= 0 && access_ == SerFrameAccess::Mapped)
         mapping_.Attach(fresh, std::uint64_t(freshSize));
     header_ = newHeader;
     frames_ = newHeader.FrameCount();

@@ -44,6 +44,11 @@ struct SerHeader {
     void SetU32(std::size_t at, std::uint32_t v);
 };
 
+// How frames come out of the file: copied through a mapping of it (one pass, each row into its
+// place and turned on the way), or read into place and turned after. Reads are also what a file
+// that cannot be mapped gets.
+enum class SerFrameAccess { Mapped, Read };
+
 class SerFile {
 public:
     // Results of Open.
@@ -57,6 +62,7 @@ public:
     static constexpr std::int32_t kPrevious = INT32_MIN;
 
     SerFile() = default;
+    explicit SerFile(SerFrameAccess access) : access_(access) {}
     ~SerFile();
     SerFile(const SerFile&) = delete;
     SerFile& operator=(const SerFile&) = delete;
@@ -100,6 +106,7 @@ private:
                             std::uint64_t offset, SerRowTurn turn);
     bool SwapsSampleBytes() const;
 
+    SerFrameAccess access_ = SerFrameAccess::Mapped;
     int fd_ = -1;
     std::filesystem::path path_;
     SerHeader header_;

@@ -21,6 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Frames copied out of a mapping of the file, and read where a file cannot be mapped.
+constexpr SerFrameAccess kAccesses[] = {SerFrameAccess::Mapped, SerFrameAccess::Read};
+
+const char* AccessName(SerFrameAccess access) {
+    return access == SerFrameAccess::Mapped ? "mapped" : "read";
+}
+
 struct SerLayout {
     std::uint32_t width = 16;
     std::uint32_t height = 12;
@@ -185,15 +192,18 @@ TEST_F(SerTest, AFileShortenedWhileOpenRefusesTheFramesItLost) {
          {SerLayout{.width = 1024, .height = 16, .frames = 4},
           SerLayout{.width = 1024, .height = 16, .depth = 16, .littleEndian = 1, .frames = 4}}) {
         SCOPED_TRACE(layout.depth);
-        const fs::path p = Write(MakeSer(layout));
-        SerFile f;
-        ASSERT_EQ(f.Open(p), SerFile::kOpened);
-        PackedDib picture = f.ReadFrame(-4);
-        ASSERT_TRUE(picture);
-        fs::resize_file(p, 178 + 2 * f.Header().FrameBytes());
-        EXPECT_FALSE(f.ReadFrameInto(-4, picture));
-        EXPECT_FALSE(f.ReadFrame(-3));
-        EXPECT_TRUE(f.ReadFrame(-2));
+        for (const SerFrameAccess access : kAccesses) {
+            SCOPED_TRACE(AccessName(access));
+            const fs::path p = Write(MakeSer(layout));
+            SerFile f(access);
+            ASSERT_EQ(f.Open(p), SerFile::kOpened);
+            PackedDib picture = f.ReadFrame(-4);
+            ASSERT_TRUE(picture);
+            fs::resize_file(p, 178 + 2 * f.Header().FrameBytes());
+            EXPECT_FALSE(f.ReadFrameInto(-4, picture));
+            EXPECT_FALSE(f.ReadFrame(-3));
+            EXPECT_TRUE(f.ReadFrame(-2));
+        }
     }
 }
 
@@ -407,17 +417,22 @@ TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
                     bytes.push_back(c.littleEndian ? high : low);
                     bytes.push_back(c.littleEndian ? low : high);
                 }
-        SerFile f;
-        ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
-        PackedDib picture;
-        for (const std::int32_t move : {0, 1, SerFile::kPrevious}) {
-            ASSERT_TRUE(f.ReadFrameInto(move, picture));
-            const std::uint32_t n = std::uint32_t(f.Index());
-            for (std::uint32_t y = 0; y < s.height; ++y) {
-                const std::uint8_t* row = picture.topRow(int(y));
-                for (std::uint32_t x = 0; x < s.width; ++x) {
-                    const std::uint32_t got = wide ? reinterpret_cast<const std::uint16_t*>(row)[x] : row[x];
-                    ASSERT_EQ(got, sample(x, y, n)) << "frame " << n << " pixel " << x << "," << y;
+        const fs::path file = Write(bytes);
+        for (const SerFrameAccess access : kAccesses) {
+            SCOPED_TRACE(AccessName(access));
+            SerFile f(access);
+            ASSERT_EQ(f.Open(file), SerFile::kOpened);
+            PackedDib picture;
+            for (const std::int32_t move : {0, 1, SerFile::kPrevious}) {
+                ASSERT_TRUE(f.ReadFrameInto(move, picture));
+                const std::uint32_t n = std::uint32_t(f.Index());
+                for (std::uint32_t y = 0; y < s.height; ++y) {
+                    const std::uint8_t* row = picture.topRow(int(y));
+                    for (std::uint32_t x = 0; x < s.width; ++x) {
+                        const std::uint32_t got =
+                            wide ? reinterpret_cast<const std::uint16_t*>(row)[x] : row[x];
+                        ASSERT_EQ(got, sample(x, y, n)) << "frame " << n << " pixel " << x << "," << y;
+                    }
                 }
             }
         }
@@ -709,31 +724,36 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
                                .colorId = c.colorId,
                                .littleEndian = c.littleEndian,
                                .frames = 3};
-        SerFile f;
-        ASSERT_EQ(f.Open(Write(MakeColourSer(layout))), SerFile::kOpened);
-        PackedDib picture;
-        const std::uint8_t* memory = nullptr;
-        for (std::uint32_t n = 0; n < 3; ++n) {
-            ASSERT_TRUE(f.ReadFrameInto(n == 0 ? 0 : 1, picture));
-            ASSERT_EQ(picture.bitCount(), c.bitCount);
-            if (n == 0)
-                memory = picture.data();
-            EXPECT_EQ(picture.data(), memory) << "frame " << n << " made a new picture";
-            const bool wide = c.depth > 8;
-            for (std::uint32_t y = 0; y < c.height; ++y) {
-                const std::uint8_t* row = picture.topRow(int(y));
-                for (std::uint32_t x = 0; x < c.width; ++x)
-                    for (std::uint32_t k = 0; k < 3; ++k) { // blue, green, red
-                        const std::uint32_t fileSample = c.colorId == 101 ? k : 2 - k;
-                        const std::uint32_t want =
-                            ColourSample(n, x, y, fileSample, c.depth) * std::uint32_t(c.scale);
-                        const std::uint32_t got =
-                            wide ? reinterpret_cast<const std::uint16_t*>(row)[3 * x + k] : row[3 * x + k];
-                        ASSERT_EQ(got, want) << "frame " << n << " pixel " << x << "," << y;
-                    }
-                const std::size_t used = c.width * 3 * (wide ? 2 : 1);
-                for (std::size_t b = used; b < picture.stride(); ++b)
-                    ASSERT_EQ(row[b], 0) << "padding of row " << y;
+        const fs::path file = Write(MakeColourSer(layout));
+        for (const SerFrameAccess access : kAccesses) {
+            SCOPED_TRACE(AccessName(access));
+            SerFile f(access);
+            ASSERT_EQ(f.Open(file), SerFile::kOpened);
+            PackedDib picture;
+            const std::uint8_t* memory = nullptr;
+            for (std::uint32_t n = 0; n < 3; ++n) {
+                ASSERT_TRUE(f.ReadFrameInto(n == 0 ? 0 : 1, picture));
+                ASSERT_EQ(picture.bitCount(), c.bitCount);
+                if (n == 0)
+                    memory = picture.data();
+                EXPECT_EQ(picture.data(), memory) << "frame " << n << " made a new picture";
+                const bool wide = c.depth > 8;
+                for (std::uint32_t y = 0; y < c.height; ++y) {
+                    const std::uint8_t* row = picture.topRow(int(y));
+                    for (std::uint32_t x = 0; x < c.width; ++x)
+                        for (std::uint32_t k = 0; k < 3; ++k) { // blue, green, red
+                            const std::uint32_t fileSample = c.colorId == 101 ? k : 2 - k;
+                            const std::uint32_t want =
+                                ColourSample(n, x, y, fileSample, c.depth) * std::uint32_t(c.scale);
+                            const std::uint32_t got =
+                                wide ? reinterpret_cast<const std::uint16_t*>(row)[3 * x + k]
+                                     : row[3 * x + k];
+                            ASSERT_EQ(got, want) << "frame " << n << " pixel " << x << "," << y;
+                        }
+                    const std::size_t used = c.width * 3 * (wide ? 2 : 1);
+                    for (std::size_t b = used; b < picture.stride(); ++b)
+                        ASSERT_EQ(row[b], 0) << "padding of row " << y;
+                }
             }
         }
     }
