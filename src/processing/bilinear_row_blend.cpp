@@ -56,6 +56,42 @@ __attribute__((target("avx512f,avx512bw"))) void blend_avx512(const std::uint8_t
         out[t] = blend_byte(a[t], b[t], toFirst, fy);
 }
 
+__attribute__((target("avx2"))) inline __m256 widen_eight(const std::uint8_t* p) {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+__attribute__((target("avx2"))) inline __m256i blend_eight(const std::uint8_t* a, const std::uint8_t* b,
+                                                           __m256 wa, __m256 wb) {
+    const __m256 v = _mm256_add_ps(_mm256_mul_ps(wa, widen_eight(a)), _mm256_mul_ps(wb, widen_eight(b)));
+    return _mm256_max_epi32(_mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(255.0f))),
+                            _mm256_setzero_si256());
+}
+
+// The same sixteen bytes a step on 32-byte vectors: eight bytes widened to floats at a time, and the
+// sixteen results narrowed to bytes by two packs (in 0 .. 255 already, so neither saturates) with
+// the halves put back in order between them. The compiler's own vectors of the plain loop took as
+// long again.
+__attribute__((target("avx2"))) void blend_avx2(const std::uint8_t* a, const std::uint8_t* b, float fy,
+                                                std::uint8_t* out, std::size_t n) {
+    const float toFirst = 1 - fy;
+    const __m256 wa = _mm256_set1_ps(toFirst), wb = _mm256_set1_ps(fy);
+    std::size_t t = 0;
+    for (; t + 16 <= n; t += 16) {
+        const __m256i words = _mm256_permute4x64_epi64(
+            _mm256_packus_epi32(blend_eight(a + t, b + t, wa, wb), blend_eight(a + t + 8, b + t + 8, wa, wb)),
+            0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t),
+                         _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+    }
+    for (; t < n; ++t)
+        out[t] = blend_byte(a[t], b[t], toFirst, fy);
+}
+
+bool has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 bool has_avx512() {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
@@ -69,6 +105,8 @@ void blend_row_bytes(const std::uint8_t* a, const std::uint8_t* b, float fy, std
 #ifdef BILINEAR_ROW_BLEND_AVX512
     if (has_avx512())
         return blend_avx512(a, b, fy, out, n);
+    if (has_avx2())
+        return blend_avx2(a, b, fy, out, n);
 #endif
     blend_plain(a, b, fy, out, n);
 }
