@@ -7,6 +7,7 @@
 #include "processing/dib_support.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -73,9 +74,19 @@ void BinCounts::add_row(const std::uint8_t* row, int width, int bytesPerPixel) {
         ++counts_[std::size_t(x & 3)][p[x]];
     if (bytesPerPixel == 1)
         return;
-    // A whole-number luminance may lie a hair lower in the doubles: move those few pixels.
+    // A whole-number luminance may lie a hair lower in the doubles: move those few pixels. The flags
+    // are looked at eight at a time: a flag at a time took most of the row's time.
+    const std::uint8_t* const whole = whole_.data();
     for (x = 0; x < width; ++x) {
-        if (!whole_[std::size_t(x)])
+        if (x % 8 == 0 && x + 8 <= width) {
+            std::uint64_t eight;
+            std::memcpy(&eight, whole + x, 8);
+            if (eight == 0) {
+                x += 7;
+                continue;
+            }
+        }
+        if (!whole[x])
             continue;
         const int exact = luminance_bin(pixel_luminance(row + 3 * x));
         --counts_[std::size_t(x & 3)][bins_[std::size_t(x)]];

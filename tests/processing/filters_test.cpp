@@ -229,31 +229,44 @@ TEST(Equalize, TwentyFourBitUsesLuminanceTableOnEachChannel) {
     EXPECT_EQ(px24(image, 0, 0), (Rgb{127, 127, 127}));
 }
 
-// The luminance histogram of a whole random picture, counted the plain way, gives the table every
-// channel goes through.
+// The luminance histogram of a whole picture, counted the plain way, gives the table every channel
+// goes through: a random picture (few whole-number luminances), and one with greys scattered over it
+// (each a whole number, some a hair lower in the doubles), alone or in runs, at odd widths.
 TEST(Equalize, TwentyFourBitMatchesAPlainCount) {
-    PackedDib image = random_image(203, 157, 24, 5);
-    const PackedDib before = image.Clone();
-    ASSERT_TRUE(dib_equalize(image));
-    std::array<std::int64_t, 256> hist{};
+    PackedDib scattered = random_image(203, 157, 24, 7);
     for (int y = 0; y < 157; ++y)
-        for (int x = 0; x < 203; ++x) {
-            const Rgb p = px24(before, x, y);
-            ++hist[std::size_t(std::clamp(int(0.299 * p.r + 0.587 * p.g + 0.114 * p.b), 0, 255))];
+        for (int x = 0; x < 203; ++x)
+            if ((x * 7 + y * 3) % 11 == 0 || (x > 50 && x < 70)) {
+                const int v = (x * 13 + y * 5) % 256;
+                set24(scattered, x, y, {v, v, v});
+            }
+    const PackedDib random = random_image(203, 157, 24, 5);
+    for (const PackedDib* one : std::array<const PackedDib*, 2>{&random, &scattered}) {
+        const PackedDib& picture = *one;
+        PackedDib image = picture.Clone();
+        const int w = image.width(), h = image.height();
+        ASSERT_TRUE(dib_equalize(image));
+        std::array<std::int64_t, 256> hist{};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb p = px24(picture, x, y);
+                ++hist[std::size_t(std::clamp(int(0.299 * p.r + 0.587 * p.g + 0.114 * p.b), 0, 255))];
+            }
+        std::array<int, 256> lut{};
+        std::int64_t sum = 0;
+        for (int k = 0; k < 256; ++k) {
+            sum += hist[std::size_t(k)];
+            const double v = 255 * (double(sum) / double(h) / double(w));
+            lut[std::size_t(k)] = v > 0 ? int(std::min(v, 255.0)) : 0;
         }
-    std::array<int, 256> lut{};
-    std::int64_t sum = 0;
-    for (int k = 0; k < 256; ++k) {
-        sum += hist[std::size_t(k)];
-        const double v = 255 * (double(sum) / 157.0 / 203.0);
-        lut[std::size_t(k)] = v > 0 ? int(std::min(v, 255.0)) : 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb p = px24(picture, x, y);
+                ASSERT_EQ(px24(image, x, y),
+                          (Rgb{lut[std::size_t(p.r)], lut[std::size_t(p.g)], lut[std::size_t(p.b)]}))
+                    << x << "," << y;
+            }
     }
-    for (int y = 0; y < 157; ++y)
-        for (int x = 0; x < 203; ++x) {
-            const Rgb p = px24(before, x, y);
-            ASSERT_EQ(px24(image, x, y),
-                      (Rgb{lut[std::size_t(p.r)], lut[std::size_t(p.g)], lut[std::size_t(p.b)]}));
-        }
 }
 
 TEST(EqualizeLocal, TilesAndTooLargeTiles) {
