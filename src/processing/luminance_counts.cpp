@@ -6,7 +6,12 @@
 
 #include "processing/dib_support.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -42,6 +47,86 @@ DIB_VECTOR_CLONES void integer_bins(const std::uint8_t* __restrict p, int w, std
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where byte k of 48 (three 16-byte vectors of 16 pixels) goes when channel `channel` of the pixels
+// is taken out of vector `part`: its place in that vector, or 0x80 (a zero) for bytes of the others.
+constexpr std::array<std::uint8_t, 16> channel_shuffle(int channel, int part) {
+    std::array<std::uint8_t, 16> index{};
+    for (int i = 0; i < 16; ++i) {
+        const int at = 3 * i + channel;
+        index[std::size_t(i)] = std::uint8_t(at / 16 == part ? at % 16 : 0x80);
+    }
+    return index;
+}
+
+__attribute__((target("avx2"))) inline __m128i shuffled(__m128i v,
+                                                        const std::array<std::uint8_t, 16>& index) {
+    return _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(index.data())));
+}
+
+__attribute__((target("avx2"))) inline __m128i channel_of(__m128i a, __m128i b, __m128i c, int channel) {
+    static constexpr std::array<std::array<std::uint8_t, 16>, 9> kIndex{
+        channel_shuffle(0, 0), channel_shuffle(0, 1), channel_shuffle(0, 2),
+        channel_shuffle(1, 0), channel_shuffle(1, 1), channel_shuffle(1, 2),
+        channel_shuffle(2, 0), channel_shuffle(2, 1), channel_shuffle(2, 2)};
+    const std::size_t k = std::size_t(3 * channel);
+    return _mm_or_si128(_mm_or_si128(shuffled(a, kIndex[k]), shuffled(b, kIndex[k + 1])),
+                        shuffled(c, kIndex[k + 2]));
+}
+
+// Sixteen 32-bit lanes (pixels 0-3 and 8-11, then 4-7 and 12-15) as bytes in pixel order: the packs
+// leave pixels 0-7 in the first half and 8-15 in the second, each twice; the first of each is kept.
+// The values are bytes already, so the packs change none.
+__attribute__((target("avx2"))) inline __m128i to_bytes(__m256i lowLanes, __m256i highLanes) {
+    const __m256i words = _mm256_packus_epi32(lowLanes, highLanes);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08));
+}
+
+// The same sixteen pixels a step: the channels taken apart by byte shuffles, 299 r + 587 g and
+// 114 b summed in 32-bit lanes by multiply-adds of 16-bit pairs, and the quotient by 1000 found in
+// floats: every sum is below 2^24, and 0.001f lies just above a thousandth, so that truncating the
+// product gives the quotient for every sum up to 255000. The compiler's vectors of the plain loop
+// took the channels apart a byte at a time.
+__attribute__((target("avx2"))) void integer_bins_avx2(const std::uint8_t* __restrict p, int w,
+                                                       std::uint8_t* __restrict bins,
+                                                       std::uint8_t* __restrict whole) {
+    const __m256i redGreen = _mm256_set1_epi32(587 << 16 | 299), blueOnly = _mm256_set1_epi32(114);
+    const __m256i thousand = _mm256_set1_epi32(1000);
+    const __m256 thousandth = _mm256_set1_ps(0.001f);
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const std::uint8_t* q = p + 3 * x;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 32));
+        const __m256i blue = _mm256_cvtepu8_epi16(channel_of(a, b, c, 0));
+        const __m256i green = _mm256_cvtepu8_epi16(channel_of(a, b, c, 1));
+        const __m256i red = _mm256_cvtepu8_epi16(channel_of(a, b, c, 2));
+        const __m256i zero = _mm256_setzero_si256();
+        // Pixels 0-3 and 8-11 (the 128-bit halves unpack apart), then 4-7 and 12-15.
+        const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(red, green), redGreen),
+                                             _mm256_madd_epi16(_mm256_unpacklo_epi16(blue, zero), blueOnly));
+        const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(red, green), redGreen),
+                                              _mm256_madd_epi16(_mm256_unpackhi_epi16(blue, zero), blueOnly));
+        const __m256i binLow = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(low), thousandth));
+        const __m256i binHigh = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(high), thousandth));
+        // Comparisons give all ones: the top bit alone is the flag.
+        const __m256i wholeLow =
+            _mm256_srli_epi32(_mm256_cmpeq_epi32(_mm256_mullo_epi32(binLow, thousand), low), 31);
+        const __m256i wholeHigh =
+            _mm256_srli_epi32(_mm256_cmpeq_epi32(_mm256_mullo_epi32(binHigh, thousand), high), 31);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + x), to_bytes(binLow, binHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(whole + x), to_bytes(wholeLow, wholeHigh));
+    }
+    integer_bins(p + 3 * x, w - x, bins + x, whole + x);
+}
+
+bool has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 } // namespace
 
 double pixel_luminance(const std::uint8_t* pixel) {
@@ -60,7 +145,12 @@ void BinCounts::add_row(const std::uint8_t* row, int width, int bytesPerPixel) {
             bins_.resize(std::size_t(width));
             whole_.resize(std::size_t(width));
         }
-        integer_bins(row, width, bins_.data(), whole_.data());
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (has_avx2())
+            integer_bins_avx2(row, width, bins_.data(), whole_.data());
+        else
+#endif
+            integer_bins(row, width, bins_.data(), whole_.data());
         p = bins_.data();
     }
     int x = 0;
