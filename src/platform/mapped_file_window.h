@@ -1,10 +1,9 @@
 #pragma once
-// A read-only window of an open file mapped into memory. Copying a file's bytes out of the file
-// cache through a mapping lets the copy put them in their place and turn them on the way, where a
-// read puts them where the caller says as they are (a picture kept bottom row first then took a
-// read of each row, and a second pass over them to turn samples round). The window is moved along
-// the file in steps of its size, so that a long file is never mapped whole: its pages, once touched,
-// count as the program's memory until the window moves on.
+// A read-only window of an open file mapped into memory. A copy out of the file cache through a
+// mapping can put each byte in its place and turn it on the way, where a read puts the bytes only
+// as they lie in the file. The window is moved along the file in steps of its size, so that a long
+// file is never mapped whole: its pages, once touched, count as the program's memory until the
+// window moves on.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +22,8 @@ public:
     void Attach(int fd, std::uint64_t fileBytes);
     void Detach() { Attach(-1, 0); }
     // The file's bytes [offset, offset + size), moving the window when they lie outside it; null
-    // when they lie past the file's end or cannot be mapped. Read them inside RunMappedCopy
-    // (mapped_read_guard.h): the file may be shortened meanwhile.
+    // when they lie past the file's end or cannot be mapped. Valid until the next call; read them
+    // inside RunMappedCopy (mapped_read_guard.h): the file may be shortened meanwhile.
     const std::uint8_t* Bytes(std::uint64_t offset, std::uint64_t size);
 
 private:

@@ -15,7 +15,7 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
         tGuardedCopy = nullptr;
         siglongjmp(*resume, 1);
     }
-    // Not a guarded copy's: as before this handler, the fault's instruction then runs again.
+    // Not a guarded copy's: to the handler that was there before.
     if ((gPreviousAction.sa_flags & SA_SIGINFO) != 0 && gPreviousAction.sa_sigaction != nullptr) {
         gPreviousAction.sa_sigaction(signal, info, context);
         return;
@@ -24,10 +24,13 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
         gPreviousAction.sa_handler(signal);
         return;
     }
+    // The default action, as if no handler had been set: a fault's instruction faults again when
+    // it runs, and a signal sent by another process is sent again here.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(SIGBUS, &standard, nullptr);
+    raise(signal);
 }
 
 void InstallOnce() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,13 @@ TEST_F(MappedFileTest, OtherBusErrorsStillEndTheProgram) {
         {
             volatile std::uint8_t sink = mapped[3 * page];
             (void)sink;
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+    // A bus error signal sent to the program, not a fault, ends it too.
+    EXPECT_EXIT(
+        {
+            std::raise(SIGBUS);
             std::exit(0);
         },
         ::testing::KilledBySignal(SIGBUS), "");
