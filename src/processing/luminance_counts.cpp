@@ -85,8 +85,8 @@ __attribute__((target("avx2"))) inline __m128i to_bytes(__m256i lowLanes, __m256
 // The same sixteen pixels a step: the channels taken apart by byte shuffles, 299 r + 587 g and
 // 114 b summed in 32-bit lanes by multiply-adds of 16-bit pairs, and the quotient by 1000 found in
 // floats: every sum is below 2^24, and 0.001f lies just above a thousandth, so that truncating the
-// product gives the quotient for every sum up to 255000. The compiler's vectors of the plain loop
-// took the channels apart a byte at a time.
+// product gives the quotient for every sum up to 255000 (each was checked). The compiler's vectors of the
+// plain loop took the channels apart a byte at a time.
 __attribute__((target("avx2"))) void integer_bins_avx2(const std::uint8_t* __restrict p, int w,
                                                        std::uint8_t* __restrict bins,
                                                        std::uint8_t* __restrict whole) {
