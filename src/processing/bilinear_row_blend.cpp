@@ -87,11 +87,6 @@ __attribute__((target("avx2"))) void blend_avx2(const std::uint8_t* a, const std
         out[t] = blend_byte(a[t], b[t], toFirst, fy);
 }
 
-bool has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 bool has_avx512() {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
@@ -105,7 +100,7 @@ void blend_row_bytes(const std::uint8_t* a, const std::uint8_t* b, float fy, std
 #ifdef BILINEAR_ROW_BLEND_AVX512
     if (has_avx512())
         return blend_avx512(a, b, fy, out, n);
-    if (has_avx2())
+    if (dibx::have_avx2())
         return blend_avx2(a, b, fy, out, n);
 #endif
     blend_plain(a, b, fy, out, n);

@@ -1,5 +1,7 @@
 #include "processing/byte_lookup.h"
 
+#include "processing/dib_support.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define BYTE_LOOKUP_PERMUTES 1
@@ -78,11 +80,6 @@ bool has_permutes() {
     static const bool has = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
     return has;
 }
-
-bool has_shuffles() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 } // namespace
@@ -93,7 +90,7 @@ void map_bytes(std::uint8_t* bytes, std::size_t count, const ByteTable& table, B
         map_permuted(bytes, count, table);
         return;
     }
-    if (method != ByteLookupMethod::Plain && has_shuffles()) {
+    if (method != ByteLookupMethod::Plain && dibx::have_avx2()) {
         map_shuffled(bytes, count, table);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "processing/convolve_smoothing.h"
 
+#include "processing/dib_support.h"
 #include "processing/short_division.h"
 
 #include <algorithm>
@@ -141,16 +142,6 @@ SMOOTHING_TARGET void terms_to_bytes(const Terms& terms, const Quotient& quotien
         terms_to_bytes_with<false>(terms, quotient, out, n);
 }
 
-bool have_avx2() {
-    return __builtin_cpu_supports("avx2");
-}
-
-#else
-
-bool have_avx2() {
-    return false;
-}
-
 #endif
 
 // Scratch memory of one thread for the strips.
@@ -215,7 +206,7 @@ std::optional<SmoothingConvolution> SmoothingConvolution::Prepare(const std::vec
             return std::nullopt;
         total += t.weight;
     }
-    if (total < 2 || total > 257 || !have_avx2())
+    if (total < 2 || total > 257 || !dibx::have_avx2())
         return std::nullopt;
     const auto division = MakeBoundedDivisor(std::uint32_t(total), std::uint32_t(255 * total));
     if (!division)

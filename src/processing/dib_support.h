@@ -100,6 +100,16 @@ std::optional<dibx::Palette> dib_create_palette(const PackedDib& image);
 #endif
 
 namespace dibx {
+
+// Whether the processor runs the hand-written AVX2 paths (256-bit integer and float vectors).
+inline bool have_avx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
 // acc[i] = max(acc[i], src[i]) / min(...) for n bytes.
 void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);
 void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);

@@ -120,11 +120,6 @@ __attribute__((target("avx2"))) void integer_bins_avx2(const std::uint8_t* __res
     }
     integer_bins(p + 3 * x, w - x, bins + x, whole + x);
 }
-
-bool has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 } // namespace
@@ -146,7 +141,7 @@ void BinCounts::add_row(const std::uint8_t* row, int width, int bytesPerPixel) {
             whole_.resize(std::size_t(width));
         }
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (has_avx2())
+        if (dibx::have_avx2())
             integer_bins_avx2(row, width, bins_.data(), whole_.data());
         else
 #endif
