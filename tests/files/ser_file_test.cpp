@@ -194,6 +194,11 @@ TEST_F(SerTest, AFileShortenedWhileOpenRefusesTheFramesItLost) {
         SCOPED_TRACE(layout.depth);
         for (const SerFrameAccess access : kAccesses) {
             SCOPED_TRACE(AccessName(access));
+#if defined(__SANITIZE_THREAD__)
+            // Its runtime ends the program on the mapping's bus error before the guard's handler runs.
+            if (access == SerFrameAccess::Mapped)
+                continue;
+#endif
             const fs::path p = Write(MakeSer(layout));
             SerFile f(access);
             ASSERT_EQ(f.Open(p), SerFile::kOpened);

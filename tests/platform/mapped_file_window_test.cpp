@@ -91,6 +91,10 @@ TEST_F(MappedFileTest, RangesPastTheEndOrWithoutAFileMapNothing) {
 // A file shortened under its mapping: the copy stops and fails instead of ending the program, every
 // time, and a copy of what the file still holds succeeds.
 TEST_F(MappedFileTest, ACopyFromBytesTheFileLostFails) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP()
+        << "ThreadSanitizer's runtime ends the program on a bus error before the guard's handler runs";
+#endif
     const std::uint64_t page = PageBytes();
     MappedFileWindow window;
     const std::uint8_t* mapped = MapPages(8, window);
@@ -108,6 +112,9 @@ TEST_F(MappedFileTest, ACopyFromBytesTheFileLostFails) {
 
 // A bus error outside a guarded copy still ends the program, as it did before the guard was set up.
 TEST_F(MappedFileTest, OtherBusErrorsStillEndTheProgram) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime takes every bus error itself and aborts";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::uint64_t page = PageBytes();
     MappedFileWindow window;
