@@ -47,22 +47,24 @@ void ShuffleCopyScalar(std::uint8_t* to, const std::uint8_t* from, std::size_t b
             to[at + k] = from[at + s.from[k]];
 }
 
-// The byte indices of one vector step of `Bytes`: as many whole pixels as it holds, turned, and its
-// spare bytes past them left as they are.
-template <std::size_t Bytes> std::array<std::uint8_t, Bytes> StepIndices(const PixelShuffle& s) {
+// The byte indices of one vector step of `Bytes`: as many whole pixels as its first `Whole` bytes hold
+// (0: as the whole step holds), turned, and the bytes past them left as they are.
+template <std::size_t Bytes, std::size_t Whole>
+std::array<std::uint8_t, Bytes> StepIndices(const PixelShuffle& s) {
     std::array<std::uint8_t, Bytes> index{};
-    const std::size_t step = Bytes / s.pixelBytes * s.pixelBytes;
+    const std::size_t step = (Whole == 0 ? Bytes : Whole) / s.pixelBytes * s.pixelBytes;
     for (std::size_t k = 0; k < Bytes; ++k)
         index[k] = std::uint8_t(k < step ? k / s.pixelBytes * s.pixelBytes + s.from[k % s.pixelBytes] : k);
     return index;
 }
 
 // The same for every turn, worked out once: a frame copies a thousand rows or more.
-template <std::size_t Bytes> const std::array<std::uint8_t, Bytes>& StepIndicesOf(SerRowTurn turn) {
+template <std::size_t Bytes, std::size_t Whole = 0>
+const std::array<std::uint8_t, Bytes>& StepIndicesOf(SerRowTurn turn) {
     static const auto tables = [] {
         std::array<std::array<std::uint8_t, Bytes>, 5> t{};
         for (std::size_t k = 0; k < t.size(); ++k)
-            t[k] = StepIndices<Bytes>(ShuffleOf(SerRowTurn(k)));
+            t[k] = StepIndices<Bytes, Whole>(ShuffleOf(SerRowTurn(k)));
         return t;
     }();
     return tables[std::size_t(turn)];
@@ -133,25 +135,10 @@ __attribute__((target("ssse3"))) void ShuffleCopySsse3(std::uint8_t* to, const s
     ShuffleCopyScalar(to + at, from + at, bytes - at, s);
 }
 
-// The byte indices of a 16-byte half of the AVX2 copy: 12 bytes of whole pixels turned, the last 4
-// left as they are; worked out once for every turn.
-const std::array<std::uint8_t, 16>& HalfIndicesOf(SerRowTurn turn) {
-    static const auto tables = [] {
-        std::array<std::array<std::uint8_t, 16>, 5> t{};
-        for (std::size_t k = 0; k < t.size(); ++k) {
-            const PixelShuffle s = ShuffleOf(SerRowTurn(k));
-            for (std::size_t i = 0; i < 16; ++i)
-                t[k][i] =
-                    std::uint8_t(i < 12 ? i / s.pixelBytes * s.pixelBytes + s.from[i % s.pixelBytes] : i);
-        }
-        return t;
-    }();
-    return tables[std::size_t(turn)];
-}
-
 // 24 bytes a step on 32-byte vectors (AVX2 turns bytes only within each 16-byte half): the bytes
-// loaded are spread so that each half holds 12 of them (whole pixels of every format), turned there,
-// and packed together again; each store's last 8 bytes are the next step's, which it writes over.
+// loaded are spread so that each half holds 12 of them (whole pixels of every format), turned there
+// by the first 12 indices of a 16-byte step, and packed together again; each store's last 8 bytes
+// are the next step's, which it writes over.
 // Half the stores of the 16-byte steps (pixels turned round took a fifth longer by those); swapped
 // samples go 32 bytes a step. The row's last bytes go by the 16-byte steps.
 __attribute__((target("avx2"))) void ShuffleCopyAvx2(std::uint8_t* to, const std::uint8_t* from,
@@ -169,7 +156,7 @@ __attribute__((target("avx2"))) void ShuffleCopyAvx2(std::uint8_t* to, const std
         return ShuffleCopySsse3(to + at, from + at, bytes - at, turn);
     }
     const __m256i turnHalves = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(HalfIndicesOf(turn).data())));
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(StepIndicesOf<16, 12>(turn).data())));
     const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const __m256i pack = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     for (; at + 32 <= bytes; at += 24) {
