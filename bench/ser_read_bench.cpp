@@ -58,7 +58,8 @@ std::string CaseName(const Case& c) {
 // What our side does beyond the reference's one read of the frame, as printed beside each verdict.
 std::string OursDoes(const Case& c) {
     std::string what = "rows copied into place turned over out of a mapping of the file (a window of "
-                       "256 MB, moved along the file)";
+                       "256 MB, moved along the file); a frame larger than a processor's share of the "
+                       "last-level cache stored past the cache";
     const bool swaps = c.depth > 8 && c.otherByteOrder, turnsPixels = c.colourId == 100;
     if (swaps || turnsPixels)
         what += std::string(", in that copy: ") + (swaps ? "bytes swapped" : "") +

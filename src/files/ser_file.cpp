@@ -3,6 +3,7 @@
 #include "files/ser_demosaic.h"
 #include "files/ser_row_copy.h"
 #include "image/picture_for_overwrite.h"
+#include "platform/copy_past_cache.h"
 #include "platform/mapped_read_guard.h"
 
 #include <fcntl.h>
@@ -259,13 +260,21 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
     if (const std::uint8_t* mapped = mapping_.Bytes(offset, std::uint64_t(rowBytes) * rows)) {
-        // A file shortened since it was opened stops the copy: the frame is refused, as a short
-        // read refuses it.
+        // A frame too large to stay in the cache is written past it: its lines go out unread.
+        const SerRowStores stores = CopyGoesPastCache(std::uint64_t(rowBytes) * rows)
+                                        ? SerRowStores::PastCache
+                                        : SerRowStores::Cached;
         auto copyRows = [&] {
             for (std::size_t row = 0; row < rows; ++row)
-                CopySerRow(buffer + (rows - 1 - row) * stride, mapped + row * rowBytes, rowBytes, turn);
+                CopySerRow(buffer + (rows - 1 - row) * stride, mapped + row * rowBytes, rowBytes, turn,
+                           SerRowKernel::Widest, stores);
         };
-        return RunMappedCopy(copyRows);
+        // A file shortened since it was opened stops the copy: the frame is refused, as a short
+        // read refuses it.
+        const bool copied = RunMappedCopy(copyRows);
+        if (stores == SerRowStores::PastCache)
+            FinishCopiesPastCache();
+        return copied;
     }
     if (rowBytes >= kStraightRowBytes) {
         if (!ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset))

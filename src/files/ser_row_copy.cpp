@@ -1,6 +1,10 @@
 #include "files/ser_row_copy.h"
 
+#include "platform/copy_past_cache.h"
+
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -188,6 +192,117 @@ ShuffleCopyVbmi(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, S
     }
 }
 
+// Each output byte of a turn comes from a byte of its own pixel, at most this many bytes away.
+int ReachOf(const PixelShuffle& s) {
+    int reach = 0;
+    for (std::size_t k = 0; k < s.pixelBytes; ++k)
+        reach = std::max(reach, std::abs(int(s.from[k]) - int(k)));
+    return reach;
+}
+
+// The two in-half shuffles that make 32 turned bytes, starting at a row offset of `phase` modulo the
+// pixel size, from two loads: one `reach` bytes before the output's place, one `reach` bytes after.
+// Each output byte is in one of them within its 16-byte half; the other shuffle gives it zero.
+struct PastCacheShuffles {
+    std::array<std::uint8_t, 32> before, after;
+};
+
+std::array<PastCacheShuffles, 6> PastCacheShufflesOf(const PixelShuffle& s) {
+    std::array<PastCacheShuffles, 6> phases{};
+    const int reach = ReachOf(s);
+    for (std::size_t phase = 0; phase < s.pixelBytes; ++phase)
+        for (int i = 0; i < 32; ++i) {
+            const std::size_t inPixel = (phase + std::size_t(i)) % s.pixelBytes;
+            const int offset = int(s.from[inPixel]) - int(inPixel); // from the output byte's place
+            const int inHalf = i % 16 + offset + reach;             // in the load before
+            const bool fromBefore = inHalf < 16;
+            phases[phase].before[std::size_t(i)] = fromBefore ? std::uint8_t(inHalf) : 0x80;
+            phases[phase].after[std::size_t(i)] = fromBefore ? 0x80 : std::uint8_t(inHalf - 2 * reach);
+        }
+    return phases;
+}
+
+const std::array<PastCacheShuffles, 6>& PastCacheShufflesFor(SerRowTurn turn) {
+    static const auto tables = [] {
+        std::array<std::array<PastCacheShuffles, 6>, 5> t{};
+        for (std::size_t k = 0; k < t.size(); ++k)
+            t[k] = PastCacheShufflesOf(ShuffleOf(SerRowTurn(k)));
+        return t;
+    }();
+    return tables[std::size_t(turn)];
+}
+
+// Byte by byte, for the ends of a row too short for the vectors.
+void TurnBytesScalar(std::uint8_t* to, const std::uint8_t* from, std::size_t begin, std::size_t end,
+                     const PixelShuffle& s) {
+    for (std::size_t k = begin; k < end; ++k) {
+        const std::size_t inPixel = k % s.pixelBytes;
+        to[k] = from[k - inPixel + s.from[inPixel]];
+    }
+}
+
+// 32 turned bytes of output at `from`'s place.
+__attribute__((target("avx2"))) inline __m256i TurnedPastCache(const std::uint8_t* from, std::size_t reach,
+                                                               const PastCacheShuffles& shuffles) {
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - reach));
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + reach));
+    return _mm256_or_si256(
+        _mm256_shuffle_epi8(before,
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles.before.data()))),
+        _mm256_shuffle_epi8(after,
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles.after.data()))));
+}
+
+// A turning copy whose whole 64-byte lines of `to` are stored past the cache, each line made of two
+// 32-byte vectors put together from loads either side of their place. (The 24-byte steps of the
+// cached copy overlap their stores, which stores past the cache cannot do: a line written in parts
+// goes out to memory in parts.) The part lines at the row's ends, and a first line whose loads would
+// begin before the row, go the usual way through a small buffer.
+__attribute__((target("avx2"))) void ShuffleCopyPastCacheAvx2(std::uint8_t* to, const std::uint8_t* from,
+                                                              std::size_t bytes, SerRowTurn turn) {
+    const PixelShuffle s = ShuffleOf(turn);
+    const auto& shuffles = PastCacheShufflesFor(turn);
+    const std::size_t reach = std::size_t(ReachOf(s));
+    std::size_t start = std::size_t(-reinterpret_cast<std::uintptr_t>(to) & 63);
+    if (start < reach)
+        start += 64;
+    std::size_t at = start;
+    if (start + 64 + reach <= bytes) {
+        const std::size_t phaseStep = 32 % s.pixelBytes;
+        std::size_t phase = at % s.pixelBytes;
+        auto advance = [&](std::size_t ph) {
+            ph += phaseStep;
+            return ph >= s.pixelBytes ? ph - s.pixelBytes : ph;
+        };
+        for (; at + 64 + reach <= bytes; at += 64) {
+            const std::size_t second = advance(phase);
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(to + at),
+                                TurnedPastCache(from + at, reach, shuffles[phase]));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(to + at + 32),
+                                TurnedPastCache(from + at + 32, reach, shuffles[second]));
+            phase = advance(second);
+        }
+    } else {
+        at = start = 0;
+    }
+    // The ends through a small buffer, whole pixels at a time.
+    std::uint8_t ends[256];
+    const std::size_t headBytes = std::min(bytes, (start + s.pixelBytes - 1) / s.pixelBytes * s.pixelBytes);
+    if (start > 0 && headBytes <= sizeof ends) {
+        ShuffleCopySsse3(ends, from, headBytes, turn);
+        std::memcpy(to, ends, start);
+    } else {
+        TurnBytesScalar(to, from, 0, start, s);
+    }
+    const std::size_t tailFrom = at / s.pixelBytes * s.pixelBytes;
+    if (at < bytes && bytes - tailFrom <= sizeof ends) {
+        ShuffleCopySsse3(ends, from + tailFrom, bytes - tailFrom, turn);
+        std::memcpy(to + at, ends + (at - tailFrom), bytes - at);
+    } else {
+        TurnBytesScalar(to, from, at, bytes, s);
+    }
+}
+
 bool HasSsse3() {
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
@@ -230,14 +345,20 @@ void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn) {
 }
 
 void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn,
-                SerRowKernel kernel) {
+                SerRowKernel kernel, SerRowStores stores) {
     // A row out of the staging buffer, turned in the copy: one pass instead of a copy and a turn.
     if (turn == SerRowTurn::None) {
-        std::memcpy(to, from, bytes);
+        if (stores == SerRowStores::PastCache)
+            CopyPastCache(to, from, bytes);
+        else
+            std::memcpy(to, from, bytes);
         return;
     }
     const PixelShuffle shuffle = ShuffleOf(turn);
 #if defined(__x86_64__)
+    if (stores == SerRowStores::PastCache &&
+        (kernel == SerRowKernel::Widest || kernel == SerRowKernel::Avx2) && HasAvx2())
+        return ShuffleCopyPastCacheAvx2(to, from, bytes, turn);
     if (kernel == SerRowKernel::Widest && HasVbmi())
         return ShuffleCopyVbmi(to, from, bytes, turn);
     if ((kernel == SerRowKernel::Widest || kernel == SerRowKernel::Avx2) && HasAvx2())
@@ -246,5 +367,6 @@ void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, S
         return ShuffleCopySsse3(to, from, bytes, turn);
 #endif
     (void)kernel;
+    (void)stores;
     ShuffleCopyScalar(to, from, bytes, shuffle);
 }

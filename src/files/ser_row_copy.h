@@ -25,7 +25,11 @@ void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn);
 // The instructions a turning copy uses: the widest the processor has, or (for tests) a narrower set.
 enum class SerRowKernel { Widest, Avx2, Ssse3, Scalar };
 
+// How a turning copy writes: through the cache as usual, or its whole cache lines past it
+// (copy_past_cache.h; FinishCopiesPastCache after the last row).
+enum class SerRowStores { Cached, PastCache };
+
 // Copies `bytes` bytes (whole pixels) from `from` to `to`, turned as asked, in one pass; reads and
 // writes no byte outside the two rows.
 void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn,
-                SerRowKernel kernel = SerRowKernel::Widest);
+                SerRowKernel kernel = SerRowKernel::Widest, SerRowStores stores = SerRowStores::Cached);

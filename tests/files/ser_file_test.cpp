@@ -703,8 +703,9 @@ std::vector<std::uint8_t> MakeColourSer(const SerLayout& s) {
 // Playback of colour recordings reads every frame into the one picture too (its memory used again),
 // with each pixel where the file has it, its blue, green and red in the picture's order (samples of
 // the other byte order swapped), and the row padding left clear; at an odd width, at a size read
-// in several pieces through the staging buffer, and for every format read straight into the rows and
-// turned there at an odd width whose rows take two vectored reads (1024 rows and the rest).
+// in several pieces through the staging buffer, for every format read straight into the rows and
+// turned there at an odd width whose rows take two vectored reads (1024 rows and the rest), and at a
+// frame larger than a processor's share of the cache, which is written past it.
 TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
     struct Case {
         std::uint32_t colorId;
@@ -714,13 +715,13 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
         std::uint32_t littleEndian = 0;
         std::uint32_t width = 13, height = 9;
     };
-    for (const Case c :
-         {Case{101, 8, 24, 1}, Case{100, 8, 24, 1}, Case{101, 12, 36, 1}, Case{100, 12, 36, 1},
-          Case{100, 16, 48, 1}, Case{101, 9, 48, 1 << 7}, Case{100, 16, 48, 1, 1}, Case{101, 16, 48, 1, 1},
-          Case{100, 12, 36, 1, 1}, Case{100, 8, 24, 1, 0, 1001, 300}, Case{100, 16, 48, 1, 1, 1001, 300},
-          Case{101, 8, 24, 1, 0, 343, 1100}, Case{100, 8, 24, 1, 0, 343, 1100},
-          Case{101, 16, 48, 1, 0, 343, 1100}, Case{100, 16, 48, 1, 0, 343, 1100},
-          Case{101, 16, 48, 1, 1, 343, 1100}, Case{100, 16, 48, 1, 1, 343, 1100}}) {
+    for (const Case c : {Case{101, 8, 24, 1}, Case{100, 8, 24, 1}, Case{101, 12, 36, 1}, Case{100, 12, 36, 1},
+                         Case{100, 16, 48, 1}, Case{101, 9, 48, 1 << 7}, Case{100, 16, 48, 1, 1},
+                         Case{101, 16, 48, 1, 1}, Case{100, 12, 36, 1, 1}, Case{100, 8, 24, 1, 0, 1001, 300},
+                         Case{100, 16, 48, 1, 1, 1001, 300}, Case{101, 8, 24, 1, 0, 343, 1100},
+                         Case{100, 8, 24, 1, 0, 343, 1100}, Case{101, 16, 48, 1, 0, 343, 1100},
+                         Case{100, 16, 48, 1, 0, 343, 1100}, Case{101, 16, 48, 1, 1, 343, 1100},
+                         Case{100, 16, 48, 1, 1, 343, 1100}, Case{100, 16, 48, 1, 1, 1501, 1500}}) {
         SCOPED_TRACE(std::to_string(c.colorId) + " " + std::to_string(c.depth) + " flag " +
                      std::to_string(c.littleEndian) + " width " + std::to_string(c.width));
         const SerLayout layout{.width = c.width,
