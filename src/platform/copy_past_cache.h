@@ -1,8 +1,8 @@
 #pragma once
 // Copies whose stores go past the processor's caches straight to memory (non-temporal stores). A
-// copy far larger than the last-level cache gains nothing from leaving its bytes there: they would
-// be pushed out before they are read again, and every cache line written the usual way is first read
-// from memory. Written past the cache, each line goes out once, unread.
+// copy larger than its processor's share of the last-level cache gains little from leaving its bytes
+// there: most are pushed out before they are read again, and every cache line written the usual way
+// is first read from memory. Written past the cache, each line goes out once, unread.
 
 #include <cstddef>
 #include <cstdint>
