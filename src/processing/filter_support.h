@@ -95,6 +95,19 @@ private:
     std::vector<std::uint8_t> ring_, top_, bottom_;
 };
 
+// How `count` rows of `stride` bytes are split between threads: one band per thread, each of at
+// least dib_least_band_bytes() and eight rows; bands of `size` rows (the last may be shorter).
+struct RowBands {
+    std::int64_t bands, size;
+};
+inline RowBands row_bands(std::int64_t count, std::size_t stride) {
+    const std::size_t least = std::max<std::size_t>(1, dib_least_band_bytes());
+    const std::int64_t bandsOfLeast = std::int64_t(std::size_t(count) * stride / least);
+    const std::int64_t bands = std::clamp<std::int64_t>(
+        dib_thread_count(), 1, std::max<std::int64_t>(1, std::min(count / 8, bandsOfLeast)));
+    return {bands, (count + bands - 1) / bands};
+}
+
 // Filters the rows [first, last) of a pixel block in place, without a copy of the block: output row
 // j may read the unfiltered rows j + lo .. j + hi through the accessor. fn(j, count, rows, outs)
 // fills the bytes [from, to) of the row buffers outs[0 .. count) for the output rows j .. j + count
@@ -108,13 +121,7 @@ inline void filter_row_blocks_in_place(std::uint8_t* bits, std::size_t stride, s
     if (last <= first)
         return;
     block = std::max(1, block);
-    const std::int64_t count = last - first;
-    // One band per thread, each of at least dib_least_band_bytes().
-    const std::size_t least = std::max<std::size_t>(1, dib_least_band_bytes());
-    const std::int64_t bandsOfLeast = std::int64_t(std::size_t(count) * stride / least);
-    const std::int64_t bands = std::clamp<std::int64_t>(
-        dib_thread_count(), 1, std::max<std::int64_t>(1, std::min(count / 8, bandsOfLeast)));
-    const std::int64_t size = (count + bands - 1) / bands;
+    const auto [bands, size] = row_bands(last - first, stride);
     std::vector<OriginalRows> originals;
     originals.reserve(std::size_t(bands));
     for (std::int64_t b = 0; b < bands; ++b) {

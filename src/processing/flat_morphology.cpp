@@ -179,6 +179,91 @@ void rectangle_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, s
     }
 }
 
+// A full rectangle's fold along one row into `out`: the columns whose window lies inside the row in
+// one sweep, those near the ends (where the window is clipped) one by one.
+template <typename Op>
+void fold_along(const std::uint8_t* row, std::uint8_t* out, const Geometry& g, const TapBounds& b) {
+    const int bpp = g.bpp;
+    const int inFirst = std::min(g.width, std::max(0, -b.minX));
+    const int inEnd = std::max(inFirst, g.width - std::max(0, b.maxX));
+    if (inEnd > inFirst)
+        dibx::extreme_across(Op::kind, row + std::ptrdiff_t(inFirst + b.minX) * bpp,
+                             std::size_t(b.maxX - b.minX + 1), std::size_t(bpp),
+                             out + std::ptrdiff_t(inFirst) * bpp,
+                             std::size_t(inEnd - inFirst) * std::size_t(bpp));
+    auto clipped = [&](int k) {
+        for (int c = 0; c < bpp; ++c) {
+            std::uint8_t v = Op::identity;
+            for (int x = std::max(0, k + b.minX); x <= std::min(g.width - 1, k + b.maxX); ++x)
+                v = Op::apply(v, row[x * bpp + c]);
+            out[k * bpp + c] = v;
+        }
+    };
+    for (int k = 0; k < inFirst; ++k)
+        clipped(k);
+    for (int k = inEnd; k < g.width; ++k)
+        clipped(k);
+}
+
+// Full rectangles that hold the origin, straight into the picture: each row is folded along into a
+// ring of the window's rows before its own output is written, and the ring is folded down into the
+// picture's rows. Nothing waits in a buffer to be copied back, as the other in-place filters' rows
+// do. Rows of the neighbouring bands come from their copies taken before the bands start.
+template <typename Op>
+void rectangle_in_place(std::uint8_t* bits, const Geometry& g, const TapBounds& b, int block) {
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    const std::size_t taps = std::size_t(b.maxY - b.minY + 1);
+    const auto [bands, size] = dibx::row_bands(g.height, g.stride);
+    std::vector<dibx::OriginalRows> originals;
+    originals.reserve(std::size_t(bands));
+    for (std::int64_t band = 0; band < bands; ++band) {
+        const std::int64_t f = band * size, l = std::min<std::int64_t>(g.height, f + size);
+        originals.emplace_back(bits, g.stride, f, std::max(f, l), b.minY);
+        originals.back().save_edges(g.height, b.minY, b.maxY);
+    }
+    dibx::parallel_for(
+        bands,
+        [&](std::int64_t b0, std::int64_t b1) {
+            // The rows of a block's windows: taps + block - 1 of them at most.
+            const std::int64_t slots = std::int64_t(taps) + block;
+            std::vector<std::uint8_t> ring(std::size_t(slots) * bytes);
+            auto along = [&](std::int64_t r) { return ring.data() + std::size_t(r % slots) * bytes; };
+            std::vector<const std::uint8_t*> sources;
+            std::uint8_t* outs[8];
+            for (std::int64_t band = b0; band < b1; ++band) {
+                const std::int64_t f = band * size, l = std::min<std::int64_t>(g.height, f + size);
+                const dibx::OriginalRows& rows = originals[std::size_t(band)];
+                std::int64_t next = std::max<std::int64_t>(0, f + b.minY); // the next row to fold along
+                for (std::int64_t j = f; j < l; j += block) {
+                    const int count = int(std::min<std::int64_t>(block, l - j));
+                    for (const std::int64_t last =
+                             std::min<std::int64_t>(g.height - 1, j + count - 1 + b.maxY);
+                         next <= last; ++next)
+                        fold_along<Op>(rows.row(next), along(next), g, b);
+                    for (int k = 0; k < count; ++k)
+                        outs[k] = bits + std::size_t(j + k) * g.stride;
+                    if (count > 1 && j + b.minY >= 0 && j + count - 1 + b.maxY < g.height) {
+                        sources.clear();
+                        for (std::int64_t r = j + b.minY; r <= j + count - 1 + b.maxY; ++r)
+                            sources.push_back(along(r));
+                        dibx::extreme_down_block(Op::kind, sources.data(), taps, std::size_t(count), outs,
+                                                 bytes);
+                        continue;
+                    }
+                    for (int k = 0; k < count; ++k) {
+                        // The window clipped by the top or bottom; it holds row j + k itself.
+                        sources.clear();
+                        for (std::int64_t r = std::max<std::int64_t>(0, j + k + b.minY);
+                             r <= std::min<std::int64_t>(g.height - 1, j + k + b.maxY); ++r)
+                            sources.push_back(along(r));
+                        dibx::extreme_down(Op::kind, sources.data(), sources.size(), outs[k], bytes);
+                    }
+                }
+            }
+        },
+        1);
+}
+
 template <typename Op>
 bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps, int passes) {
     if (dibx::filter_bpp(image) != bpp)
@@ -203,7 +288,12 @@ bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps,
     const int block =
         rectangle ? int(std::min<std::size_t>(8, dibx::extreme_block_rows(std::size_t(b.maxY - b.minY + 1))))
                   : 1;
+    const bool holdsOrigin = b.minX <= 0 && b.maxX >= 0 && b.minY <= 0 && b.maxY >= 0;
     for (int pass = 0; pass < passes; ++pass) {
+        if (rectangle && holdsOrigin) {
+            rectangle_in_place<Op>(image.bits(), g, b, block);
+            continue;
+        }
         dibx::filter_row_blocks_in_place(
             image.bits(), g.stride, g.height, 0, g.height, std::min(0, b.minY), std::max(0, b.maxY), 0, bytes,
             block, [&](std::int64_t j, int count, const dibx::OriginalRows& rows, std::uint8_t* const* outs) {

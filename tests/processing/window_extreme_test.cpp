@@ -119,11 +119,13 @@ TEST(WindowExtreme, RankMinimumAndMaximumMatchTheWindowFold) {
 }
 
 TEST(WindowExtreme, BandsOfSeveralThreadsMatchTheFold) {
-    // Tall enough for several bands, whose rows wait for their neighbours before being written.
+    // Tall enough for several bands, whose rows wait for their neighbours before being written, or
+    // (rectangles holding the origin) read their neighbours' edge rows from copies.
     for (int threads : {1, 3, 5}) {
         dib_set_thread_count(threads);
         for (const Rectangle& rect :
-             {Rectangle{-3, 3, -3, 3}, Rectangle{1, 2, 0, 4}, Rectangle{-1, 1, -6, -2}}) {
+             {Rectangle{-3, 3, -3, 3}, Rectangle{-2, 1, -1, 4}, Rectangle{0, 2, -5, 0}, Rectangle{1, 2, 0, 4},
+              Rectangle{-1, 1, -6, -2}}) {
             SCOPED_TRACE(::testing::Message()
                          << threads << " threads, rectangle y " << rect.minY << ".." << rect.maxY);
             PackedDib image = random_image(37, 101, 24, std::uint32_t(threads));
