@@ -121,7 +121,8 @@ inline void filter_row_blocks_in_place(std::uint8_t* bits, std::size_t stride, s
     if (last <= first)
         return;
     block = std::max(1, block);
-    const auto [bands, size] = row_bands(last - first, stride);
+    const RowBands split = row_bands(last - first, stride);
+    const std::int64_t bands = split.bands, size = split.size;
     std::vector<OriginalRows> originals;
     originals.reserve(std::size_t(bands));
     for (std::int64_t b = 0; b < bands; ++b) {

@@ -213,7 +213,8 @@ template <typename Op>
 void rectangle_in_place(std::uint8_t* bits, const Geometry& g, const TapBounds& b, int block) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
     const std::size_t taps = std::size_t(b.maxY - b.minY + 1);
-    const auto [bands, size] = dibx::row_bands(g.height, g.stride);
+    const dibx::RowBands split = dibx::row_bands(g.height, g.stride);
+    const std::int64_t bands = split.bands, size = split.size;
     std::vector<dibx::OriginalRows> originals;
     originals.reserve(std::size_t(bands));
     for (std::int64_t band = 0; band < bands; ++band) {
