@@ -116,18 +116,19 @@ void general_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
     write_changed<Op>(out, acc.data(), rows.row(j), bytes);
 }
 
-// The fold down the rows of a full rectangle for output rows j .. j + count into downs[k]: the
-// rows of a block whose windows lie inside the image share their common rows; windows clipped by
-// the top or bottom fold their rows inside one row at a time.
-template <typename Op>
-void fold_down(const dibx::OriginalRows& rows, std::uint8_t* const* downs, std::int64_t j, int count,
-               const Geometry& g, const TapBounds& b) {
+// The fold down the rows of a full rectangle for output rows j .. j + count into downs[k], the rows
+// r of the picture read through rowOf(r): the rows of a block whose windows lie inside the image
+// share their common rows; windows clipped by the top or bottom fold their rows inside one row at a
+// time.
+template <typename Op, typename RowOf>
+void fold_down(const RowOf& rowOf, std::uint8_t* const* downs, std::int64_t j, int count, const Geometry& g,
+               const TapBounds& b) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
     thread_local std::vector<const std::uint8_t*> sources;
     sources.clear();
     if (count > 1 && j + b.minY >= 0 && j + count - 1 + b.maxY < g.height) {
         for (std::int64_t r = j + b.minY; r <= j + count - 1 + b.maxY; ++r)
-            sources.push_back(rows.row(r));
+            sources.push_back(rowOf(r));
         dibx::extreme_down_block(Op::kind, sources.data(), std::size_t(b.maxY - b.minY + 1),
                                  std::size_t(count), downs, bytes);
         return;
@@ -137,7 +138,7 @@ void fold_down(const dibx::OriginalRows& rows, std::uint8_t* const* downs, std::
         const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + k + b.maxY);
         sources.clear();
         for (std::int64_t r = r0; r <= r1; ++r)
-            sources.push_back(rows.row(r));
+            sources.push_back(rowOf(r));
         if (sources.empty())
             std::fill(downs[k], downs[k] + bytes, Op::identity);
         else
@@ -145,11 +146,11 @@ void fold_down(const dibx::OriginalRows& rows, std::uint8_t* const* downs, std::
     }
 }
 
-// Full rectangles: a fold down the clipped rows into a row buffer, then along it with the column
-// shifts. The row buffer has margins of the start value, as wide as the window reaches past either
-// end, so that the columns near the ends fold in the same sweep as the others: the start value
-// changes no minimum or maximum. A rectangle that holds the origin folds the pixel itself, so the
-// fold equals the start value only where the pixel does, and the result is written as it is.
+// Full rectangles without the origin: a fold down the clipped rows into a row buffer, then along
+// it with the column shifts. The row buffer has margins of the start value, as wide as the window
+// reaches past either end, so that the columns near the ends fold in the same sweep as the others:
+// the start value changes no minimum or maximum. The result is written where it differs from the
+// start value (those that hold the origin go by rectangle_in_place).
 template <typename Op>
 void rectangle_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, std::int64_t j, int count,
                     const Geometry& g, const TapBounds& b) {
@@ -158,10 +159,9 @@ void rectangle_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, s
     const std::size_t before = std::size_t(std::max(0, -b.minX)) * bpp,
                       after = std::size_t(std::max(0, b.maxX)) * bpp;
     const std::size_t line = before + bytes + after;
-    const bool holdsOrigin = b.minX <= 0 && b.maxX >= 0 && b.minY <= 0 && b.maxY >= 0;
     thread_local std::vector<std::uint8_t> down, across;
     down.resize(line * std::size_t(count));
-    across.resize(holdsOrigin ? 0 : bytes);
+    across.resize(bytes);
     std::uint8_t* downs[8];
     for (int k = 0; k < count; ++k) {
         std::uint8_t* padded = down.data() + std::size_t(k) * line;
@@ -169,13 +169,11 @@ void rectangle_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, s
         std::fill(padded + before + bytes, padded + line, Op::identity);
         downs[k] = padded + before;
     }
-    fold_down<Op>(rows, downs, j, count, g, b);
+    fold_down<Op>([&rows](std::int64_t r) { return rows.row(r); }, downs, j, count, g, b);
     for (int row = 0; row < count; ++row) {
-        std::uint8_t* target = holdsOrigin ? outs[row] : across.data();
         dibx::extreme_across(Op::kind, downs[row] + std::ptrdiff_t(b.minX) * std::ptrdiff_t(bpp),
-                             std::size_t(b.maxX - b.minX + 1), bpp, target, bytes);
-        if (!holdsOrigin)
-            write_changed<Op>(outs[row], across.data(), rows.row(j + row), bytes);
+                             std::size_t(b.maxX - b.minX + 1), bpp, across.data(), bytes);
+        write_changed<Op>(outs[row], across.data(), rows.row(j + row), bytes);
     }
 }
 
@@ -229,7 +227,6 @@ void rectangle_in_place(std::uint8_t* bits, const Geometry& g, const TapBounds& 
             const std::int64_t slots = std::int64_t(taps) + block;
             std::vector<std::uint8_t> ring(std::size_t(slots) * bytes);
             auto along = [&](std::int64_t r) { return ring.data() + std::size_t(r % slots) * bytes; };
-            std::vector<const std::uint8_t*> sources;
             std::uint8_t* outs[8];
             for (std::int64_t band = b0; band < b1; ++band) {
                 const std::int64_t f = band * size, l = std::min<std::int64_t>(g.height, f + size);
@@ -243,22 +240,8 @@ void rectangle_in_place(std::uint8_t* bits, const Geometry& g, const TapBounds& 
                         fold_along<Op>(rows.row(next), along(next), g, b);
                     for (int k = 0; k < count; ++k)
                         outs[k] = bits + std::size_t(j + k) * g.stride;
-                    if (count > 1 && j + b.minY >= 0 && j + count - 1 + b.maxY < g.height) {
-                        sources.clear();
-                        for (std::int64_t r = j + b.minY; r <= j + count - 1 + b.maxY; ++r)
-                            sources.push_back(along(r));
-                        dibx::extreme_down_block(Op::kind, sources.data(), taps, std::size_t(count), outs,
-                                                 bytes);
-                        continue;
-                    }
-                    for (int k = 0; k < count; ++k) {
-                        // The window clipped by the top or bottom; it holds row j + k itself.
-                        sources.clear();
-                        for (std::int64_t r = std::max<std::int64_t>(0, j + k + b.minY);
-                             r <= std::min<std::int64_t>(g.height - 1, j + k + b.maxY); ++r)
-                            sources.push_back(along(r));
-                        dibx::extreme_down(Op::kind, sources.data(), sources.size(), outs[k], bytes);
-                    }
+                    // Every window holds its own row, so no clipped window is empty.
+                    fold_down<Op>(along, outs, j, count, g, b);
                 }
             }
         },
