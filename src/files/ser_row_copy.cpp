@@ -232,15 +232,6 @@ const std::array<PastCacheShuffles, 6>& PastCacheShufflesFor(SerRowTurn turn) {
     return tables[std::size_t(turn)];
 }
 
-// Byte by byte, for the ends of a row too short for the vectors.
-void TurnBytesScalar(std::uint8_t* to, const std::uint8_t* from, std::size_t begin, std::size_t end,
-                     const PixelShuffle& s) {
-    for (std::size_t k = begin; k < end; ++k) {
-        const std::size_t inPixel = k % s.pixelBytes;
-        to[k] = from[k - inPixel + s.from[inPixel]];
-    }
-}
-
 // 32 turned bytes of output at `from`'s place.
 __attribute__((target("avx2"))) inline __m256i TurnedPastCache(const std::uint8_t* from, std::size_t reach,
                                                                const PastCacheShuffles& shuffles) {
@@ -285,21 +276,18 @@ __attribute__((target("avx2"))) void ShuffleCopyPastCacheAvx2(std::uint8_t* to, 
     } else {
         at = start = 0;
     }
-    // The ends through a small buffer, whole pixels at a time.
+    // The ends through a small buffer, whole pixels at a time. The head is under two lines and a
+    // pixel; the tail under a line, the reach and a pixel, or a whole row too short for the loop.
     std::uint8_t ends[256];
     const std::size_t headBytes = std::min(bytes, (start + s.pixelBytes - 1) / s.pixelBytes * s.pixelBytes);
-    if (start > 0 && headBytes <= sizeof ends) {
+    if (start > 0) {
         ShuffleCopySsse3(ends, from, headBytes, turn);
         std::memcpy(to, ends, start);
-    } else {
-        TurnBytesScalar(to, from, 0, start, s);
     }
     const std::size_t tailFrom = at / s.pixelBytes * s.pixelBytes;
-    if (at < bytes && bytes - tailFrom <= sizeof ends) {
+    if (at < bytes) {
         ShuffleCopySsse3(ends, from + tailFrom, bytes - tailFrom, turn);
         std::memcpy(to + at, ends + (at - tailFrom), bytes - at);
-    } else {
-        TurnBytesScalar(to, from, at, bytes, s);
     }
 }
 
