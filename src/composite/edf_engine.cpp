@@ -16,6 +16,7 @@
 #include "composite/edf_result_frames.h"
 #include "composite/edf_weighted_fusion.h"
 
+#include "image/image_block_cache.h"
 #include "image/packed_dib.h"
 
 #include <algorithm>
@@ -200,6 +201,9 @@ bool EdfEngine::LoadFrameFiles(const wchar_t* const* paths, int count) {
     report_(0, kProgressFirstFileLoaded);
     if (!LoadOtherFiles(ahead, count))
         return false;
+    // The decoded files went back to the picture cache, which would hold them beside the planes for
+    // the whole job (two 9 MB frames at 2048 x 1536): the frames are in the planes now.
+    ReleaseKeptImageBlocks();
     FinishLoading();
     return true;
 }

@@ -19,7 +19,9 @@ std::uint8_t* AllocateAlignedBlock(std::size_t bytes) {
     const std::size_t align = bytes >= 4 * kHugePage ? kHugePage : kBlockAlign;
     const std::size_t rounded = (bytes + align - 1) / align * align;
     auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(align, rounded));
-    dib_advise_huge_pages(block, rounded);
+    // Only the huge pages the block fills: a plane's last cells touch a huge page of their own
+    // otherwise, nearly 2 MB resident for a fraction of it (19 MB at the peak of three 2048 x 1536 frames).
+    dib_advise_huge_pages(block, bytes);
     return block;
 }
 

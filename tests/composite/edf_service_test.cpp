@@ -2,6 +2,7 @@
 #include "composite/edf_service.h"
 #include "composite/edf_single_pass.h"
 #include "edf_scenes.h"
+#include "image/image_block_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,41 @@ TEST_F(EdfService, FileJobResultCarriesTheFirstHeader) {
     const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(rec.blocks[0].data());
     EXPECT_EQ(h->biXPelsPerMeter, 1234);
     EXPECT_EQ(std::memcmp(rec.blocks[0].data() + 40, frames[0].bits(), frames[0].size() - 40), 0);
+}
+
+// The decoded files go back to the picture cache as each is stored, and the cache would hold them
+// beside the job's own planes for the whole fusion: a file job gives them back once its frames are in.
+TEST_F(EdfService, FileJobLetsTheCachedDecodedFramesGo) {
+    struct KeptAtOutput {
+        static std::size_t& Bytes() {
+            static std::size_t bytes = 0;
+            return bytes;
+        }
+        static void* Callback(std::uintptr_t r, std::uint32_t w, std::int32_t h, std::uintptr_t user,
+                              std::int32_t code) {
+            if (code == EDF_CODE_NEED_OUTPUT)
+                Bytes() = KeptImageBlockBytes();
+            return Recorder::Callback(r, w, h, user, code);
+        }
+    };
+    // Frames of 1.4 MB: large enough for the cache to keep, three of them within its limit.
+    const auto frames = Textured(800, 600, 3);
+    ASSERT_GE(3 * ImageBlockMappedBytes(frames[0].size()), std::size_t(3) << 20);
+    ASSERT_LE(3 * ImageBlockMappedBytes(frames[0].size()), ImageBlockCacheLimit());
+    const std::vector<std::wstring> names = {L"0", L"1", L"2"};
+    for (int i = 0; i < 3; ++i)
+        FakeFiles()[names[std::size_t(i)]] = &frames[std::size_t(i)];
+    std::vector<const wchar_t*> paths;
+    for (const auto& n : names)
+        paths.push_back(n.c_str());
+    Recorder rec;
+    KeptAtOutput::Bytes() = ~std::size_t(0);
+    EdfParams params;
+    edf_start_files(paths.data(), paths.size(), edf_method_word(Maximum, 0), &params, &KeptAtOutput::Callback,
+                    reinterpret_cast<std::uintptr_t>(&rec));
+    rec.WaitFinal();
+    ASSERT_EQ(rec.codes.back(), EDF_CODE_DONE);
+    EXPECT_EQ(KeptAtOutput::Bytes(), 0u);
 }
 
 TEST_F(EdfService, SinglePassFileProgressCountsFiles) {
