@@ -22,7 +22,7 @@ void LoadGreyLevel(const std::uint32_t* frameCells, const EdfFrameGeometry& fram
 
 // Reduces level i into `next`, then turns level i into its activity.
 void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, int i, std::int32_t* next,
-                       std::int32_t* scratch, EdfWorkerPool& workers) {
+                       EdfWorkerPool& workers) {
     const int w = pyramid.width[i], h = pyramid.height[i];
     const int nextWidth = pyramid.width[i + 1], innerW = nextWidth - 4, innerH = pyramid.height[i + 1] - 4;
     workers.Run([&](int k, int N) {
@@ -33,10 +33,10 @@ void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, i
         }
     });
     pyramid.ReplicateBorders(next, i + 1);
-    ExpandLevel(pyramid, next, i + 1, scratch, workers);
     workers.Run([&](int k, int N) {
+        EdfExpandedRows expanded(pyramid, next, i + 1);
         for (const int y : EdfRowsOfWorker(1, h - 1, k, N))
-            EdfDetailRow(scratch, w, y, level, true);
+            expanded.SubtractSmoothed(y, level + std::size_t(y) * w, true);
     });
     pyramid.FillOuterRing(level, i);
 }
@@ -48,8 +48,7 @@ void BuildActivityPyramid(const std::uint32_t* frameCells, const EdfFrameGeometr
                           EdfWorkerPool& workers) {
     LoadGreyLevel(frameCells, frame, pyramid, planes.level0, workers);
     std::int32_t* packed = planes.packed;
-    ActivityLevelStep(pyramid, planes.level0, 0, packed + pyramid.offset[1], planes.scratch, workers);
+    ActivityLevelStep(pyramid, planes.level0, 0, packed + pyramid.offset[1], workers);
     for (int i = 1; i <= pyramid.levelCount; ++i)
-        ActivityLevelStep(pyramid, packed + pyramid.offset[i], i, packed + pyramid.offset[i + 1],
-                          planes.scratch, workers);
+        ActivityLevelStep(pyramid, packed + pyramid.offset[i], i, packed + pyramid.offset[i + 1], workers);
 }

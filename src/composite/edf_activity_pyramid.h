@@ -12,9 +12,8 @@
 #include <cstdint>
 
 struct EdfActivityPlanes {
-    std::int32_t* level0;  // receives level 0
-    std::int32_t* packed;  // receives levels 1 .. L (and the grey residual at L + 1)
-    std::int32_t* scratch; // a work plane
+    std::int32_t* level0; // receives level 0
+    std::int32_t* packed; // receives levels 1 .. L (and the grey residual at L + 1)
 };
 
 void BuildActivityPyramid(const std::uint32_t* frameCells, const EdfFrameGeometry& frame,

@@ -13,9 +13,10 @@
 
 #include <functional>
 
-// Called with the channel's fused state (its planes pinned) once every frame is in it. The work
-// planes of edf_frame_pyramids.h are pinned too; the spare section of the activity plane holds the
-// state's packed activity, the others are free for the call's own work.
+// Called with the channel's fused state (its planes pinned) once every frame is in it; the state is
+// let go after the call, which may change it. The work planes of edf_frame_pyramids.h are pinned
+// too; the spare section of the activity plane holds the state's packed activity, the others are
+// free for the call's own work.
 using EdfChannelTakeOut = std::function<void(const EdfFusionChannel& state, int channel)>;
 // Called after each of the 3 x frames passes with the pass's index (0 first); false stops the fusion.
 using EdfFusionProgress = std::function<bool(int pass, int passes)>;

@@ -15,7 +15,7 @@ namespace {
 constexpr int kFirstVote = kPlaneScratch0; // three planes: red, green, blue
 constexpr int kFusedCopy = kPlaneScratch0 + 3;
 
-// Passes decisions down from level `levels` - 1 to level 1 in the copy of the packed fusion state.
+// Passes decisions down from level `levels` - 1 to level 1 in the packed fusion state `fused`.
 void PassDecisionsDown(const EdfPyramidGeometry& pyramid, std::int32_t* fused, int levels, int threshold) {
     std::int32_t* coefficient = fused;
     std::int32_t* decision = fused + 2 * pyramid.sectionSize;
@@ -183,14 +183,14 @@ void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid
 void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels,
                          int threshold, const EdfFusionChannel& state, int channel, int frames) {
     levels = ClampedVoteLevels(pyramid, levels);
-    const EdfPlanePins pins(step.planes, {kFirstVote, kFusedCopy, kPlaneDepthVotes});
+    const EdfPlanePins pins(step.planes, {kFirstVote, kPlaneDepthVotes});
     if (!pins.complete())
         return;
-    std::int32_t* fused = step.planes.BoundSigned(kFusedCopy);
     std::int32_t* vote = step.planes.BoundSigned(kFirstVote);
-    std::memcpy(fused, state.resultPacked, std::size_t(pyramid.sectionSize) * 3 * 4);
-    PassDecisionsDown(pyramid, fused, levels, threshold);
-    ChannelVote(step, pyramid, state, fused, threshold, vote);
+    // The channel's state goes after its vote: its packed levels take the decisions passed down, where
+    // a copy would take a plane of its own.
+    PassDecisionsDown(pyramid, state.resultPacked, levels, threshold);
+    ChannelVote(step, pyramid, state, state.resultPacked, threshold, vote);
     std::uint32_t* votes = step.planes.Bound(kPlaneDepthVotes);
     const VoteLayout layout = VoteLayoutFor(frames);
     if (layout.narrow)

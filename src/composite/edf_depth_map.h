@@ -14,7 +14,8 @@
 void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels, int threshold);
 
 // The same channel by channel (edf_channel_fusion.h): one channel's fused state becomes its vote,
-// kept packed with the other channels' in the votes plane until the depth is read from them.
+// kept packed with the other channels' in the votes plane until the depth is read from them; the
+// state's packed levels are changed on the way.
 // `frames`: the stack's frames, which the decisions name.
 void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels,
                          int threshold, const EdfFusionChannel& state, int channel, int frames);

@@ -10,10 +10,9 @@
 #include <cstdint>
 
 struct EdfChannelPyramidPlanes {
-    std::int32_t* level0;  // receives the details of level 0
-    std::int32_t* packed;  // section 1: details of levels 1 .. L and the residual at L + 1;
-                           // section 2: the Gaussian of levels 1 .. L + 1
-    std::int32_t* scratch; // a work plane
+    std::int32_t* level0; // receives the details of level 0
+    std::int32_t* packed; // section 1: details of levels 1 .. L and the residual at L + 1;
+                          // section 2: the Gaussian of levels 1 .. L + 1
 };
 
 // `channel` 0, 1, 2 for red, green, blue.

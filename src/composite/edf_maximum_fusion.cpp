@@ -47,30 +47,35 @@ void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionCh
             top[e] = gauss[e] * backgroundGain / 100;
     }
     for (int level = coarsest; level >= 2; --level) {
-        ExpandSmoothed(pyramid, packed + pyramid.offset[level], level, planes.expanded, planes.smoothed,
-                       workers);
         const int levelBackgroundGain =
             std::abs(level - coarsest) >= 4
                 ? 100 + (backgroundGain - 100) * level * level / (coarsest * coarsest)
                 : 100;
         const int levelDetailGain = EdfDetailGain(detailGain, level);
         std::int32_t* fine = packed + pyramid.offset[level - 1];
-        const std::int32_t* smoothed = planes.smoothed;
-        const int w = pyramid.width[level - 1], h = pyramid.height[level - 1];
+        const std::int32_t* coarse = packed + pyramid.offset[level];
         workers.Run([&](int k, int N) {
-            for (const int y : EdfRowsOfWorker(0, h, k, N))
-                for (int e = y * w; e < (y + 1) * w; ++e)
-                    fine[e] = levelBackgroundGain * smoothed[e] / 100 + levelDetailGain * fine[e] / 100;
+            EdfExpandedRows expanded(pyramid, coarse, level);
+            const int w = expanded.width();
+            for (const int y : EdfRowsOfWorker(0, expanded.height(), k, N)) {
+                const std::int32_t* smoothed = expanded.Smoothed(y);
+                std::int32_t* row = fine + std::size_t(y) * w;
+                for (int x = 0; x < w; ++x)
+                    row[x] = levelBackgroundGain * smoothed[x] / 100 + levelDetailGain * row[x] / 100;
+            }
         });
     }
-    ExpandSmoothed(pyramid, packed + pyramid.offset[1], 1, planes.expanded, planes.smoothed, workers);
     const int finestDetailGain = EdfDetailGain(detailGain, 1);
     std::int32_t* out = planes.out;
-    const std::int32_t* smoothed = planes.smoothed;
-    const int w = pyramid.width[0], h = pyramid.height[0];
+    const std::int32_t* levelOne = packed + pyramid.offset[1];
     workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(0, h, k, N))
-            for (int e = y * w; e < (y + 1) * w; ++e)
-                out[e] = finestDetailGain * out[e] / 100 + smoothed[e];
+        EdfExpandedRows expanded(pyramid, levelOne, 1);
+        const int w = expanded.width();
+        for (const int y : EdfRowsOfWorker(0, expanded.height(), k, N)) {
+            const std::int32_t* smoothed = expanded.Smoothed(y);
+            std::int32_t* row = out + std::size_t(y) * w;
+            for (int x = 0; x < w; ++x)
+                row[x] = finestDetailGain * row[x] / 100 + smoothed[x];
+        }
     });
 }

@@ -6,10 +6,8 @@
 #include <cstdint>
 
 struct EdfCollapsePlanes {
-    std::int32_t* packed;   // the fused levels 1 .. L as they are rebuilt
-    std::int32_t* expanded; // a work plane
-    std::int32_t* smoothed; // a work plane
-    std::int32_t* out;      // receives level 0, the channel's image
+    std::int32_t* packed; // the fused levels 1 .. L as they are rebuilt
+    std::int32_t* out;    // receives level 0, the channel's image
 };
 
 inline int EdfDetailGain(int detailGainPercent, int level) {

@@ -23,8 +23,6 @@ void CollapseChannel(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& 
 // Work planes of the collapse.
 constexpr int kPacked = kPlaneScratch0;
 constexpr int kFirstChannel = kPlaneScratch0 + 1; // three planes: red, green, blue
-constexpr int kExpanded = kPlaneScratch0 + 4;
-constexpr int kSmoothed = kPlaneScratch0 + 5;
 
 } // namespace
 
@@ -86,8 +84,7 @@ void ComposePyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyrami
                                        planes.BoundSigned(kFirstChannel + 2)};
     for (int c = 0; c < 3 && step.running(); ++c) {
         const EdfFusionChannel state = FusionChannelPlanes(planes, c, rule);
-        const EdfCollapsePlanes work{planes.BoundSigned(kPacked), planes.BoundSigned(kExpanded),
-                                     planes.BoundSigned(kSmoothed), channels[c]};
+        const EdfCollapsePlanes work{planes.BoundSigned(kPacked), channels[c]};
         CollapseChannel(pyramid, state, work, options, rule, step.workers);
     }
     if (step.running())
@@ -119,11 +116,8 @@ bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeomet
         // two-frame job's peak.
         const EdfPlanePool& planes = step.planes;
         std::int32_t* out = state.resultLevel0;
-        const EdfCollapsePlanes work{planes.BoundSigned(kPlaneScratch0),
-                                     planes.BoundSigned(kPlaneScratch0 + 3),
-                                     planes.BoundSigned(kPlaneScratch0 + 4), out};
-        written = work.packed != nullptr && work.expanded != nullptr && work.smoothed != nullptr &&
-                  out != nullptr && written;
+        const EdfCollapsePlanes work{planes.BoundSigned(kPlaneScratch0), out};
+        written = work.packed != nullptr && out != nullptr && written;
         if (!written)
             return;
         CollapseChannel(pyramid, state, work, options, rule, step.workers);

@@ -36,30 +36,24 @@ EDF_VECTOR_CLONES void EdfReduceRow(const std::int32_t* __restrict a, const std:
         d[x] = (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) / 4;
 }
 
-EDF_VECTOR_CLONES void EdfExpandRow(const std::int32_t* __restrict src, std::int32_t* __restrict d0,
-                                    std::int32_t* __restrict d1, int n) {
-    for (int x = 0; x < n; ++x) {
-        d0[2 * x] = d0[2 * x + 1] = src[x];
-        d1[2 * x] = d1[2 * x + 1] = src[x];
-    }
+EDF_VECTOR_CLONES void EdfDoubleRow(const std::int32_t* __restrict src, std::int32_t* __restrict d, int n) {
+    for (int x = 0; x < n; ++x)
+        d[2 * x] = d[2 * x + 1] = src[x];
 }
 
-EDF_VECTOR_CLONES void EdfBinomialRow(const std::int32_t* __restrict s, int w, int y,
-                                      std::int32_t* __restrict out) {
-    const std::int32_t* a = s + std::size_t(y - 1) * std::size_t(w);
-    const std::int32_t* b = a + w;
-    const std::int32_t* c = b + w;
-    std::int32_t* row = out + std::size_t(y) * std::size_t(w);
+EDF_VECTOR_CLONES void EdfBinomialRow(const EdfRowsAround& s, std::int32_t* __restrict row, int w) {
+    const std::int32_t* __restrict a = s.above;
+    const std::int32_t* __restrict b = s.at;
+    const std::int32_t* __restrict c = s.below;
     for (int x = 1; x <= w - 2; ++x)
         row[x] = Binomial(a, b, c, x);
 }
 
-EDF_VECTOR_CLONES void EdfDetailRow(const std::int32_t* __restrict s, int w, int y,
-                                    std::int32_t* __restrict level, bool squared) {
-    const std::int32_t* a = s + std::size_t(y - 1) * std::size_t(w);
-    const std::int32_t* b = a + w;
-    const std::int32_t* c = b + w;
-    std::int32_t* row = level + std::size_t(y) * std::size_t(w);
+EDF_VECTOR_CLONES void EdfDetailRow(const EdfRowsAround& s, std::int32_t* __restrict row, int w,
+                                    bool squared) {
+    const std::int32_t* __restrict a = s.above;
+    const std::int32_t* __restrict b = s.at;
+    const std::int32_t* __restrict c = s.below;
     if (squared) {
         for (int x = 1; x <= w - 2; ++x) {
             const std::int32_t d = row[x] - Binomial(a, b, c, x);

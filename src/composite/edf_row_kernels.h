@@ -11,12 +11,19 @@ void EdfColumnSums5(const std::int32_t* r, int w, std::int32_t* column);
 void EdfBoxMeanRow5(const std::int32_t* column, std::int32_t* d, int w);
 // d[x] = the mean of the 2 x 2 cells a[2x], a[2x + 1], b[2x], b[2x + 1], for x < n.
 void EdfReduceRow(const std::int32_t* a, const std::int32_t* b, std::int32_t* d, int n);
-// d0 and d1 (two rows) take every cell of src twice over, for n source cells.
-void EdfExpandRow(const std::int32_t* src, std::int32_t* d0, std::int32_t* d1, int n);
-// Row y of `out` (w wide) = the 3 x 3 binomial smoothing of `s` there, for 1 <= x <= w - 2.
-void EdfBinomialRow(const std::int32_t* s, int w, int y, std::int32_t* out);
-// Row y of `level` less the binomial smoothing of `s` there; `squared` squares the difference.
-void EdfDetailRow(const std::int32_t* s, int w, int y, std::int32_t* level, bool squared);
+// d takes every cell of src twice over, for n source cells.
+void EdfDoubleRow(const std::int32_t* src, std::int32_t* d, int n);
+// The rows above, at and below a row of a level w wide.
+struct EdfRowsAround {
+    const std::int32_t* above;
+    const std::int32_t* at;
+    const std::int32_t* below;
+};
+// row[x] = the 3 x 3 binomial smoothing of the rows around it there, for 1 <= x <= w - 2.
+void EdfBinomialRow(const EdfRowsAround& s, std::int32_t* row, int w);
+// row[x] less the binomial smoothing of the rows `s` there, for 1 <= x <= w - 2; `squared` squares
+// the difference.
+void EdfDetailRow(const EdfRowsAround& s, std::int32_t* row, int w, bool squared);
 // Channel `shift` (16 red, 8 green, 0 blue) of n packed cells, times 16.
 void EdfChannelRow(const std::uint32_t* src, int shift, std::int32_t* d, int n);
 // The mean of the three channels of n packed cells.

@@ -68,32 +68,37 @@ void CollapseWeightedChannel(const EdfPyramidGeometry& pyramid, const EdfFusionC
             packed[e] = std::int32_t(std::int64_t(packed[section + e]) * backgroundGain / 100);
     }
     for (int level = coarsest; level >= 2; --level) {
-        ExpandSmoothed(pyramid, packed + pyramid.offset[level], level, planes.expanded, planes.smoothed,
-                       workers);
         const int levelBackgroundGain =
             std::abs(level - coarsest) >= 2 ? 100 + (backgroundGain - 100) * level / (8 * coarsest) : 100;
         const int levelDetailGain = EdfDetailGain(detailGain, level);
         const std::size_t first = std::size_t(pyramid.offset[level - 1]);
-        const int w = pyramid.width[level - 1], h = pyramid.height[level - 1];
-        const std::int32_t* smoothed = planes.smoothed;
+        const std::int32_t* coarse = packed + pyramid.offset[level];
         workers.Run([&](int k, int N) {
-            for (const int y : EdfRowsOfWorker(0, h, k, N))
-                for (int i = y * w; i < (y + 1) * w; ++i) {
-                    const std::size_t e = first + std::size_t(i);
+            EdfExpandedRows expanded(pyramid, coarse, level);
+            const int w = expanded.width();
+            for (const int y : EdfRowsOfWorker(0, expanded.height(), k, N)) {
+                const std::int32_t* smoothed = expanded.Smoothed(y);
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t e = first + std::size_t(y) * w + std::size_t(x);
                     const std::int64_t mean = WeightedMean(sumLow[e], sumHigh[e], weight[e], levelDetailGain);
-                    packed[e] = std::int32_t(mean + std::int64_t(levelBackgroundGain) * smoothed[i] / 100);
+                    packed[e] = std::int32_t(mean + std::int64_t(levelBackgroundGain) * smoothed[x] / 100);
                 }
+            }
         });
     }
-    ExpandSmoothed(pyramid, packed + pyramid.offset[1], 1, planes.expanded, planes.smoothed, workers);
     const int finestDetailGain = EdfDetailGain(detailGain, 1);
-    const int w = pyramid.width[0], h = pyramid.height[0];
+    const std::int32_t* levelOne = packed + pyramid.offset[1];
     workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(0, h, k, N))
-            for (int e = y * w; e < (y + 1) * w; ++e) {
+        EdfExpandedRows expanded(pyramid, levelOne, 1);
+        const std::size_t w = std::size_t(expanded.width());
+        for (const int y : EdfRowsOfWorker(0, expanded.height(), k, N)) {
+            const std::int32_t* smoothed = expanded.Smoothed(y);
+            for (std::size_t x = 0; x < w; ++x) {
+                const std::size_t e = std::size_t(y) * w + x;
                 const std::int64_t mean = WeightedMean(state.resultLevel0[e], state.activityLevel0[e],
                                                        state.decisionLevel0[e], finestDetailGain);
-                planes.out[e] = std::int32_t(mean + planes.smoothed[e]);
+                planes.out[e] = std::int32_t(mean + smoothed[x]);
             }
+        }
     });
 }
