@@ -1,23 +1,29 @@
 #include "composite/edf_activity_pyramid.h"
 
-#include "composite/edf_pyramid_expand.h"
 #include "composite/edf_row_kernels.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
-void LoadGreyLevel(const std::uint32_t* frameCells, const EdfFrameGeometry& frame,
-                   const EdfPyramidGeometry& pyramid, std::int32_t* level0, EdfWorkerPool& workers) {
-    const int w0 = pyramid.width[0];
+// Level 1 of the grey pyramid: 2 x 2 means of the frame's grey cells, which level 0's inner cells
+// are, made two grey rows at a time.
+void ReduceGreyLevel0(const std::uint32_t* frameCells, const EdfFrameGeometry& frame,
+                      const EdfPyramidGeometry& pyramid, std::int32_t* level1, EdfWorkerPool& workers) {
+    const int w1 = pyramid.width[1], innerW = w1 - 4, innerH = pyramid.height[1] - 4;
     workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, N)) {
-            const std::uint32_t* src = frameCells + frame.cell(0, y);
-            std::int32_t* dst = level0 + std::size_t(y + 2) * w0 + 2;
-            EdfGreyRow(src, dst, frame.paddedWidth);
+        std::vector<std::int32_t> rows(std::size_t(frame.paddedWidth) * 2);
+        std::int32_t* upper = rows.data();
+        std::int32_t* lower = upper + frame.paddedWidth;
+        for (const int y : EdfRowsOfWorker(0, innerH, k, N)) {
+            EdfGreyRow(frameCells + frame.cell(0, 2 * y), upper, frame.paddedWidth);
+            EdfGreyRow(frameCells + frame.cell(0, 2 * y + 1), lower, frame.paddedWidth);
+            EdfReduceRow(upper, lower, level1 + std::size_t(y + 2) * w1 + 2, innerW);
         }
     });
-    pyramid.ReplicateBorders(level0, 0);
+    pyramid.ReplicateBorders(level1, 1);
 }
 
 // Reduces level i into `next`, then turns level i into its activity.
@@ -46,9 +52,32 @@ void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, i
 void BuildActivityPyramid(const std::uint32_t* frameCells, const EdfFrameGeometry& frame,
                           const EdfPyramidGeometry& pyramid, const EdfActivityPlanes& planes,
                           EdfWorkerPool& workers) {
-    LoadGreyLevel(frameCells, frame, pyramid, planes.level0, workers);
     std::int32_t* packed = planes.packed;
-    ActivityLevelStep(pyramid, planes.level0, 0, packed + pyramid.offset[1], workers);
+    std::int32_t* level1 = packed + pyramid.offset[1];
+    ReduceGreyLevel0(frameCells, frame, pyramid, level1, workers);
+    // Level 1 turns into its activity below; level 0's activity is made from its grey later.
+    std::memcpy(planes.greyLevel1, level1, pyramid.cells(1) * sizeof(std::int32_t));
     for (int i = 1; i <= pyramid.levelCount; ++i)
         ActivityLevelStep(pyramid, packed + pyramid.offset[i], i, packed + pyramid.offset[i + 1], workers);
+}
+
+EdfActivityRows::EdfActivityRows(const EdfPyramidGeometry& pyramid, const EdfActivityLevel0& source)
+    : source_(source), expanded_(pyramid, source.greyLevel1, 1), row_(std::size_t(pyramid.width[0])) {}
+
+// Level 0's grey is the frame's grey inside a two-cell border that repeats its edge cells; its
+// activity is taken on rows 1 .. h - 2 and columns 1 .. w - 2, and its outer ring repeats the ring
+// inside it.
+const std::int32_t* EdfActivityRows::Row(int y) {
+    const EdfFrameGeometry& frame = *source_.frame;
+    const int w = expanded_.width(), inner = frame.paddedWidth;
+    const int greyRow = std::clamp(y, 1, expanded_.height() - 2);
+    std::int32_t* row = row_.data();
+    EdfGreyRow(source_.frameCells + frame.cell(0, std::clamp(greyRow - 2, 0, frame.paddedHeight - 1)),
+               row + 2, inner);
+    row[0] = row[1] = row[2];
+    row[inner + 2] = row[inner + 3] = row[inner + 1];
+    expanded_.SubtractSmoothed(greyRow, row, true);
+    row[0] = row[1];
+    row[w - 1] = row[w - 2];
+    return row;
 }

@@ -9,7 +9,6 @@ namespace {
 // Work planes of the per-frame passes.
 constexpr int kDetailLevel0 = kPlaneScratch0;
 constexpr int kDetailPacked = kPlaneScratch0 + 1;
-constexpr int kActivityLevel0 = kPlaneScratch0 + 4;
 constexpr int kActivityPacked = kPlaneScratch0 + 5;
 
 // Channels first .. last of the frame, each handed to the pass with the frame's activity.
@@ -22,14 +21,14 @@ void ForChannelPyramids(const EdfStepContext& step, const EdfPyramidGeometry& py
         return;
     const EdfPlanePool& planes = step.planes;
     const std::uint32_t* cells = planes.Bound(frame);
-    const EdfActivityPlanes activity{planes.BoundSigned(kActivityLevel0),
-                                     planes.BoundSigned(kActivityPacked)};
-    BuildActivityPyramid(cells, step.frame, pyramid, activity, step.workers);
+    std::int32_t* activityPacked = planes.BoundSigned(kActivityPacked);
+    std::int32_t* greyLevel1 = activityPacked + 2 * std::size_t(pyramid.sectionSize);
+    BuildActivityPyramid(cells, step.frame, pyramid, {activityPacked, greyLevel1}, step.workers);
     const EdfChannelPyramidPlanes detail{planes.BoundSigned(kDetailLevel0),
                                          planes.BoundSigned(kDetailPacked)};
     for (int c = first; c <= last; ++c) {
         BuildChannelPyramid(cells, c, step.frame, pyramid, detail, step.workers);
-        pass({c, activity.level0, activity.packed, detail.level0, detail.packed});
+        pass({c, {cells, &step.frame, greyLevel1}, activityPacked, detail.level0, detail.packed});
     }
 }
 
@@ -46,7 +45,7 @@ void ForOneChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& 
 }
 
 std::vector<int> EdfFramePyramidPlaneIds() {
-    return {kDetailLevel0, kDetailPacked, kActivityLevel0, kActivityPacked};
+    return {kDetailLevel0, kDetailPacked, kActivityPacked};
 }
 
 std::int32_t* EdfSpareActivitySection(const EdfPlanePool& planes, const EdfPyramidGeometry& pyramid) {

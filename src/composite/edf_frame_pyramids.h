@@ -3,6 +3,7 @@
 // frame's activity pyramid (edf_activity_pyramid.h) and, channel by channel, its Laplacian pyramid
 // (edf_laplacian_pyramid.h), and hands each channel with its activity and detail to the pass.
 
+#include "composite/edf_activity_pyramid.h"
 #include "composite/edf_pyramid_geometry.h"
 #include "composite/edf_step_context.h"
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 struct EdfChannelPyramids {
-    int channel; // 0, 1, 2 for red, green, blue
-    const std::int32_t* activityLevel0;
+    int channel;                      // 0, 1, 2 for red, green, blue
+    EdfActivityLevel0 activityLevel0; // made a row at a time (EdfActivityRows)
     const std::int32_t* activityPacked;
     const std::int32_t* detailLevel0;
     const std::int32_t* detailPacked; // section 2 holds the Gaussian
@@ -29,6 +30,7 @@ void ForOneChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& 
                           int channel, const std::vector<int>& statePlanes, const EdfChannelPass& pass);
 // The work planes the pyramids are built in (scratch ids, edf_plane_pool.h).
 std::vector<int> EdfFramePyramidPlaneIds();
-// The frame's activity of levels 1 .. L fills the first section of its packed plane only: the second
-// section is free for a state of the same layout. Null while that plane has no buffer.
+// The frame's activity of levels 1 .. L fills the first section of its packed plane, and the grey of
+// level 1 the start of the third: the second section is free for a state of the same layout. Null
+// while that plane has no buffer.
 std::int32_t* EdfSpareActivitySection(const EdfPlanePool& planes, const EdfPyramidGeometry& pyramid);

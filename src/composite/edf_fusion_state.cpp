@@ -94,8 +94,21 @@ void ForEachFusionLevel(const EdfPyramidGeometry& pyramid, const EdfFusionChanne
             CopyLevelRows(gaussSource, gaussTarget, level, k, N);
         });
     }
-    const EdfFusionLevel level0{pyramid.height[0],    pyramid.width[0],      0,
-                                source.detailLevel0,  source.activityLevel0, state.resultLevel0,
-                                state.activityLevel0, state.decisionLevel0};
-    workers.Run([&](int k, int N) { visit(level0, k, N); });
+    // Level 0's activity is made a row at a time: the rule visits it one row after another.
+    const int w = pyramid.width[0];
+    workers.Run([&](int k, int N) {
+        EdfActivityRows activity(pyramid, source.activityLevel0);
+        for (const int y : EdfRowsOfWorker(0, pyramid.height[0], k, N)) {
+            const std::size_t e = std::size_t(y) * std::size_t(w);
+            const EdfFusionLevel row{1,
+                                     w,
+                                     0,
+                                     source.detailLevel0 + e,
+                                     activity.Row(y),
+                                     state.resultLevel0 + e,
+                                     state.activityLevel0 + e,
+                                     state.decisionLevel0 != nullptr ? state.decisionLevel0 + e : nullptr};
+            visit(row, 0, 1);
+        }
+    });
 }
