@@ -1,10 +1,11 @@
 #include "composite/edf_activity_pyramid.h"
 
+#include "composite/edf_pyramid_expand.h"
 #include "composite/edf_row_kernels.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -59,25 +60,4 @@ void BuildActivityPyramid(const std::uint32_t* frameCells, const EdfFrameGeometr
     std::memcpy(planes.greyLevel1, level1, pyramid.cells(1) * sizeof(std::int32_t));
     for (int i = 1; i <= pyramid.levelCount; ++i)
         ActivityLevelStep(pyramid, packed + pyramid.offset[i], i, packed + pyramid.offset[i + 1], workers);
-}
-
-EdfActivityRows::EdfActivityRows(const EdfPyramidGeometry& pyramid, const EdfActivityLevel0& source)
-    : source_(source), expanded_(pyramid, source.greyLevel1, 1), row_(std::size_t(pyramid.width[0])) {}
-
-// Level 0's grey is the frame's grey inside a two-cell border that repeats its edge cells; its
-// activity is taken on rows 1 .. h - 2 and columns 1 .. w - 2, and its outer ring repeats the ring
-// inside it.
-const std::int32_t* EdfActivityRows::Row(int y) {
-    const EdfFrameGeometry& frame = *source_.frame;
-    const int w = expanded_.width(), inner = frame.paddedWidth;
-    const int greyRow = std::clamp(y, 1, expanded_.height() - 2);
-    std::int32_t* row = row_.data();
-    EdfGreyRow(source_.frameCells + frame.cell(0, std::clamp(greyRow - 2, 0, frame.paddedHeight - 1)),
-               row + 2, inner);
-    row[0] = row[1] = row[2];
-    row[inner + 2] = row[inner + 3] = row[inner + 1];
-    expanded_.SubtractSmoothed(greyRow, row, true);
-    row[0] = row[1];
-    row[w - 1] = row[w - 2];
-    return row;
 }

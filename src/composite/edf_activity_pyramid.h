@@ -6,43 +6,19 @@
 // on single cells rather than a window).
 //
 // Levels 1 .. L are built into a packed plane. Level 0, the largest, is made a row at a time as the
-// fusion reads it (EdfActivityRows), from the frame's cells and a copy of the grey of level 1: no
-// plane holds it (15 MB for a 2048 x 1536 frame).
+// fusion reads it (edf_level0_rows.h), from the frame's cells and a copy of the grey of level 1.
 
 #include "composite/edf_frame_geometry.h"
-#include "composite/edf_pyramid_expand.h"
 #include "composite/edf_pyramid_geometry.h"
 #include "composite/edf_worker_pool.h"
 
 #include <cstdint>
-#include <vector>
 
 struct EdfActivityPlanes {
     std::int32_t* packed;     // receives levels 1 .. L (and the grey residual at L + 1)
     std::int32_t* greyLevel1; // receives the grey of level 1, laid out as that level
 };
 
-// What level 0's activity is made from.
-struct EdfActivityLevel0 {
-    const std::uint32_t* frameCells;
-    const EdfFrameGeometry* frame;
-    const std::int32_t* greyLevel1;
-};
-
 void BuildActivityPyramid(const std::uint32_t* frameCells, const EdfFrameGeometry& frame,
                           const EdfPyramidGeometry& pyramid, const EdfActivityPlanes& planes,
                           EdfWorkerPool& workers);
-
-// Level 0's activity row by row; one per worker.
-class EdfActivityRows {
-public:
-    EdfActivityRows(const EdfPyramidGeometry& pyramid, const EdfActivityLevel0& source);
-    // Row y (0 <= y < height[0]) of level 0's activity, its outer ring filled from the ring inside
-    // it. Valid until the next call.
-    const std::int32_t* Row(int y);
-
-private:
-    EdfActivityLevel0 source_;
-    EdfExpandedRows expanded_;
-    std::vector<std::int32_t> row_;
-};

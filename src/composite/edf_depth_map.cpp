@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,27 +41,31 @@ void PassDecisionsDown(const EdfPyramidGeometry& pyramid, std::int32_t* fused, i
     }
 }
 
-// One channel's vote: level 0's own decisions where strong, else level 1's where stronger.
-void ChannelVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
-                 const std::int32_t* fused, int threshold, std::int32_t* vote) {
-    const std::int32_t* best0 = state.resultLevel0;
-    const std::int32_t* decision0 = state.decisionLevel0;
-    const std::size_t cells = pyramid.cells(0);
-    step.workers.Run([&](int k, int n) {
-        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
-        for (std::size_t cell = begin; cell < end; ++cell)
-            vote[cell] = std::abs(best0[cell]) > 2 * threshold ? decision0[cell] : 0;
-    });
+// Row y (0 <= y < height[0]) of one channel's vote: level 0's own decisions where strong, else
+// level 1's where stronger.
+void ChannelVoteRow(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
+                    const std::int32_t* fused, int threshold, int y, std::int32_t* vote) {
+    const int w0 = pyramid.width[0], w1 = pyramid.width[1];
+    const std::int32_t* best0 = state.resultLevel0 + std::size_t(y) * w0;
+    const std::int32_t* decision0 = state.decisionLevel0 + std::size_t(y) * w0;
+    for (int x = 0; x < w0; ++x)
+        vote[x] = std::abs(best0[x]) > 2 * threshold ? decision0[x] : 0;
+    // The inner rows and columns, each level-1 cell over two level-0 cells.
+    const int inner = y - 2;
+    if (inner < 0 || inner >= pyramid.height[0] - 4)
+        return;
     const std::int32_t* coefficient = fused;
     const std::int32_t* decision = fused + 2 * pyramid.sectionSize;
-    const int w0 = pyramid.width[0], w1 = pyramid.width[1];
+    const std::size_t levelOne = std::size_t(pyramid.offset[1]) + std::size_t(inner / 2 + 2) * w1 + 2;
+    EdfLevelOneVoteRow(coefficient + levelOne, decision + levelOne, best0 + 2, vote + 2, w0 - 4, threshold);
+}
+
+// One channel's vote for every cell of level 0.
+void ChannelVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
+                 const std::int32_t* fused, int threshold, std::int32_t* vote) {
     step.workers.Run([&](int k, int n) {
-        for (const int y : EdfRowsOfWorker(0, step.frame.paddedHeight, k, n)) {
-            const std::size_t levelOne = std::size_t(pyramid.offset[1]) + std::size_t(y / 2 + 2) * w1 + 2;
-            const std::size_t cell = std::size_t(y + 2) * w0 + 2;
-            EdfLevelOneVoteRow(coefficient + levelOne, decision + levelOne, best0 + cell, vote + cell,
-                               step.frame.paddedWidth, threshold);
-        }
+        for (const int y : EdfRowsOfWorker(0, pyramid.height[0], k, n))
+            ChannelVoteRow(pyramid, state, fused, threshold, y, vote + std::size_t(y) * pyramid.width[0]);
     });
 }
 
@@ -137,15 +142,11 @@ std::int32_t UnpackVote(std::uint32_t packed, int channel, int bits) {
     return field == 0 ? 0 : EdfDecision(int(field) - 1);
 }
 
+// The channel's votes of a row of level 0 into its packed cells (the first channel clears them).
 template <typename Packed>
-void AddVotes(EdfWorkerPool& workers, Packed* votes, const std::int32_t* vote, std::size_t cells, int channel,
-              int bits) {
-    workers.Run([&](int k, int n) {
-        const auto [begin, end] = EdfCellsOfWorker(cells, k, n);
-        for (std::size_t cell = begin; cell < end; ++cell)
-            votes[cell] = Packed((channel == 0 ? 0u : std::uint32_t(votes[cell])) |
-                                 PackVote(vote[cell], channel, bits));
-    });
+void AddVoteRow(Packed* votes, const std::int32_t* vote, int n, int channel, int bits) {
+    for (int x = 0; x < n; ++x)
+        votes[x] = Packed((channel == 0 ? 0u : std::uint32_t(votes[x])) | PackVote(vote[x], channel, bits));
 }
 
 template <typename Packed>
@@ -183,21 +184,26 @@ void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid
 void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels,
                          int threshold, const EdfFusionChannel& state, int channel, int frames) {
     levels = ClampedVoteLevels(pyramid, levels);
-    const EdfPlanePins pins(step.planes, {kFirstVote, kPlaneDepthVotes});
-    if (!pins.complete())
+    const EdfPlaneLease votes(step.planes, kPlaneDepthVotes);
+    if (!votes)
         return;
-    std::int32_t* vote = step.planes.BoundSigned(kFirstVote);
     // The channel's state goes after its vote: its packed levels take the decisions passed down, where
-    // a copy would take a plane of its own.
+    // a copy would take a plane of its own, and each row's vote goes straight into the packed votes.
     PassDecisionsDown(pyramid, state.resultPacked, levels, threshold);
-    ChannelVote(step, pyramid, state, state.resultPacked, threshold, vote);
-    std::uint32_t* votes = step.planes.Bound(kPlaneDepthVotes);
     const VoteLayout layout = VoteLayoutFor(frames);
-    if (layout.narrow)
-        AddVotes(step.workers, reinterpret_cast<std::uint16_t*>(votes), vote, pyramid.cells(0), channel,
-                 layout.bits);
-    else
-        AddVotes(step.workers, votes, vote, pyramid.cells(0), channel, layout.bits);
+    const int w0 = pyramid.width[0];
+    step.workers.Run([&](int k, int n) {
+        std::vector<std::int32_t> vote(std::size_t(w0), 0);
+        for (const int y : EdfRowsOfWorker(0, pyramid.height[0], k, n)) {
+            ChannelVoteRow(pyramid, state, state.resultPacked, threshold, y, vote.data());
+            const std::size_t first = std::size_t(y) * w0;
+            if (layout.narrow)
+                AddVoteRow(reinterpret_cast<std::uint16_t*>(votes.cells()) + first, vote.data(), w0, channel,
+                           layout.bits);
+            else
+                AddVoteRow(votes.cells() + first, vote.data(), w0, channel, layout.bits);
+        }
+    });
 }
 
 void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frames) {

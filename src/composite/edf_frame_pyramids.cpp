@@ -7,7 +7,6 @@
 namespace {
 
 // Work planes of the per-frame passes.
-constexpr int kDetailLevel0 = kPlaneScratch0;
 constexpr int kDetailPacked = kPlaneScratch0 + 1;
 constexpr int kActivityPacked = kPlaneScratch0 + 5;
 
@@ -24,11 +23,15 @@ void ForChannelPyramids(const EdfStepContext& step, const EdfPyramidGeometry& py
     std::int32_t* activityPacked = planes.BoundSigned(kActivityPacked);
     std::int32_t* greyLevel1 = activityPacked + 2 * std::size_t(pyramid.sectionSize);
     BuildActivityPyramid(cells, step.frame, pyramid, {activityPacked, greyLevel1}, step.workers);
-    const EdfChannelPyramidPlanes detail{planes.BoundSigned(kDetailLevel0),
-                                         planes.BoundSigned(kDetailPacked)};
+    std::int32_t* detailPacked = planes.BoundSigned(kDetailPacked);
+    const std::int32_t* gaussLevel1 = detailPacked + pyramid.sectionSize + pyramid.offset[1];
     for (int c = first; c <= last; ++c) {
-        BuildChannelPyramid(cells, c, step.frame, pyramid, detail, step.workers);
-        pass({c, {cells, &step.frame, greyLevel1}, activityPacked, detail.level0, detail.packed});
+        BuildChannelPyramid(cells, c, step.frame, pyramid, detailPacked, step.workers);
+        pass({c,
+              {cells, &step.frame, EdfLevel0Values::Grey, greyLevel1, true},
+              activityPacked,
+              {cells, &step.frame, EdfChannelValues(c), gaussLevel1, false},
+              detailPacked});
     }
 }
 
@@ -45,7 +48,7 @@ void ForOneChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& 
 }
 
 std::vector<int> EdfFramePyramidPlaneIds() {
-    return {kDetailLevel0, kDetailPacked, kActivityPacked};
+    return {kDetailPacked, kActivityPacked};
 }
 
 std::int32_t* EdfSpareActivitySection(const EdfPlanePool& planes, const EdfPyramidGeometry& pyramid) {

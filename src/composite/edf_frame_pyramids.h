@@ -3,7 +3,7 @@
 // frame's activity pyramid (edf_activity_pyramid.h) and, channel by channel, its Laplacian pyramid
 // (edf_laplacian_pyramid.h), and hands each channel with its activity and detail to the pass.
 
-#include "composite/edf_activity_pyramid.h"
+#include "composite/edf_level0_rows.h"
 #include "composite/edf_pyramid_geometry.h"
 #include "composite/edf_step_context.h"
 
@@ -12,10 +12,10 @@
 #include <vector>
 
 struct EdfChannelPyramids {
-    int channel;                      // 0, 1, 2 for red, green, blue
-    EdfActivityLevel0 activityLevel0; // made a row at a time (EdfActivityRows)
+    int channel;                    // 0, 1, 2 for red, green, blue
+    EdfLevel0Source activityLevel0; // made a row at a time (edf_level0_rows.h)
     const std::int32_t* activityPacked;
-    const std::int32_t* detailLevel0;
+    EdfLevel0Source detailLevel0;     // likewise
     const std::int32_t* detailPacked; // section 2 holds the Gaussian
 };
 

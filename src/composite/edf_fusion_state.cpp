@@ -94,16 +94,18 @@ void ForEachFusionLevel(const EdfPyramidGeometry& pyramid, const EdfFusionChanne
             CopyLevelRows(gaussSource, gaussTarget, level, k, N);
         });
     }
-    // Level 0's activity is made a row at a time: the rule visits it one row after another.
+    // Level 0's detail and activity are made a row at a time: the rule visits it one row after
+    // another.
     const int w = pyramid.width[0];
     workers.Run([&](int k, int N) {
-        EdfActivityRows activity(pyramid, source.activityLevel0);
+        EdfLevel0DetailRows detail(pyramid, source.detailLevel0);
+        EdfLevel0DetailRows activity(pyramid, source.activityLevel0);
         for (const int y : EdfRowsOfWorker(0, pyramid.height[0], k, N)) {
             const std::size_t e = std::size_t(y) * std::size_t(w);
             const EdfFusionLevel row{1,
                                      w,
                                      0,
-                                     source.detailLevel0 + e,
+                                     detail.Row(y),
                                      activity.Row(y),
                                      state.resultLevel0 + e,
                                      state.activityLevel0 + e,

@@ -34,10 +34,11 @@ void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionCh
                             EdfWorkerPool& workers) {
     const int coarsest = pyramid.levelCount, section = pyramid.sectionSize;
     std::int32_t* packed = planes.packed;
-    // The channel may come out over the state's level 0 itself.
+    // The channel may come out over the state's level 0 itself, and be rebuilt in its packed levels.
     if (planes.out != state.resultLevel0)
         std::memcpy(planes.out, state.resultLevel0, pyramid.cells(0) * 4);
-    std::memcpy(packed, state.resultPacked, std::size_t(section) * 3 * 4);
+    if (packed != state.resultPacked)
+        std::memcpy(packed, state.resultPacked, std::size_t(section) * 3 * 4);
     const int detailGain = options.detailGainPercent, backgroundGain = options.backgroundGainPercent;
     {
         // The coarsest level is the background itself (see the weighted collapse).

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct EdfCollapsePlanes {
-    std::int32_t* packed; // the fused levels 1 .. L as they are rebuilt
+    std::int32_t* packed; // the fused levels 1 .. L as they are rebuilt (may be the state's own)
     std::int32_t* out;    // receives level 0, the channel's image
 };
 

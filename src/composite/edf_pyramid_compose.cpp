@@ -110,13 +110,11 @@ bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeomet
     constexpr int kCompositeFrame = 0;
     bool written = true;
     const auto takeOut = [&](const EdfFusionChannel& state, int channel) {
-        // Work planes of the fusion that the state leaves free (edf_channel_fusion.h). The channel
-        // comes out over the state's level 0, which each cell's last read leaves free: a work plane
-        // that the frames' pyramids fill only in part would be touched whole, 0.5 MB more at a
-        // two-frame job's peak.
-        const EdfPlanePool& planes = step.planes;
+        // The state goes after this call (edf_channel_fusion.h): the channel is collapsed in it,
+        // its packed levels rebuilt in place and the channel coming out over its level 0, which
+        // each cell's last read leaves free. Neither takes a plane of its own.
         std::int32_t* out = state.resultLevel0;
-        const EdfCollapsePlanes work{planes.BoundSigned(kPlaneScratch0), out};
+        const EdfCollapsePlanes work{state.resultPacked, out};
         written = work.packed != nullptr && out != nullptr && written;
         if (!written)
             return;

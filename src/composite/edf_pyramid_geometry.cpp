@@ -1,5 +1,6 @@
 #include "composite/edf_pyramid_geometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 EdfPyramidGeometry ComputePyramidGeometry(int paddedWidth, int paddedHeight, std::size_t cellsPerPlane) {
@@ -45,6 +46,16 @@ void EdfPyramidGeometry::ReplicateBorders(std::int32_t* level, int i) const {
         std::memcpy(level + std::size_t(y) * w, level + std::size_t(2) * w, std::size_t(w) * 4);
     for (int y = lastY + 1; y < h; ++y)
         std::memcpy(level + std::size_t(y) * w, level + std::size_t(lastY) * w, std::size_t(w) * 4);
+}
+
+int EdfPyramidGeometry::Level0PlaneRow(int y) const {
+    return std::clamp(y - 2, 0, height[0] - 5);
+}
+
+void EdfPyramidGeometry::ReplicateLevel0RowEnds(std::int32_t* row) const {
+    const int w = width[0];
+    row[0] = row[1] = row[2];
+    row[w - 2] = row[w - 1] = row[w - 3];
 }
 
 void EdfPyramidGeometry::FillOuterRing(std::int32_t* level, int i) const {

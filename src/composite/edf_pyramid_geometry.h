@@ -22,6 +22,10 @@ struct EdfPyramidGeometry {
     std::size_t cells(int level) const { return std::size_t(width[level]) * std::size_t(height[level]); }
     // Copies the level's edge cells out into its two-cell border.
     void ReplicateBorders(std::int32_t* level, int i) const;
+    // Level 0 is the padded frame inside that border: its row y is the frame plane's row
+    // Level0PlaneRow(y), whose cells go to 2 .. width[0] - 3; ReplicateLevel0RowEnds fills the rest.
+    int Level0PlaneRow(int y) const;
+    void ReplicateLevel0RowEnds(std::int32_t* row) const;
     // Copies the outermost ring from the ring inside it (the padded column too, when rounded).
     void FillOuterRing(std::int32_t* level, int i) const;
 };

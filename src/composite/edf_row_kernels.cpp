@@ -15,11 +15,15 @@ inline std::int32_t Binomial(const std::int32_t* a, const std::int32_t* b, const
 
 } // namespace
 
-EDF_VECTOR_CLONES void EdfColumnSums5(const std::int32_t* __restrict r, int w,
+EDF_VECTOR_CLONES void EdfColumnSums5(const std::int32_t* const rows[5], int w,
                                       std::int32_t* __restrict column) {
-    const std::size_t s = std::size_t(w);
+    const std::int32_t* __restrict a = rows[0];
+    const std::int32_t* __restrict b = rows[1];
+    const std::int32_t* __restrict c = rows[2];
+    const std::int32_t* __restrict d = rows[3];
+    const std::int32_t* __restrict e = rows[4];
     for (int x = 0; x < w; ++x)
-        column[x] = r[x] + r[x + s] + r[x + 2 * s] + r[x + 3 * s] + r[x + 4 * s];
+        column[x] = a[x] + b[x] + c[x] + d[x] + e[x];
 }
 
 EDF_VECTOR_CLONES void EdfBoxMeanRow5(const std::int32_t* __restrict column, std::int32_t* __restrict d,

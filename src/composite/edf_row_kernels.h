@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// column[x] = the sum of r[x] and the four cells below it, for x < w (rows w apart).
-void EdfColumnSums5(const std::int32_t* r, int w, std::int32_t* column);
+// column[x] = the sum of the five rows' cells x, for x < w.
+void EdfColumnSums5(const std::int32_t* const rows[5], int w, std::int32_t* column);
 // d[x] = the rounded mean of column[x - 2 .. x + 2], for 2 <= x <= w - 3 (five rows' sums: 25 cells).
 void EdfBoxMeanRow5(const std::int32_t* column, std::int32_t* d, int w);
 // d[x] = the mean of the 2 x 2 cells a[2x], a[2x + 1], b[2x], b[2x + 1], for x < n.

@@ -58,7 +58,9 @@ void CollapseWeightedChannel(const EdfPyramidGeometry& pyramid, const EdfFusionC
     const std::int32_t* sumLow = state.resultPacked;
     const std::int32_t* sumHigh = state.activityPacked;
     const std::int32_t* weight = sumLow + 2 * section;
-    std::memcpy(packed, sumLow, std::size_t(section) * 3 * 4);
+    // The sums may be rebuilt in place: each cell is read before it is written.
+    if (packed != sumLow)
+        std::memcpy(packed, sumLow, std::size_t(section) * 3 * 4);
     const int detailGain = options.detailGainPercent, backgroundGain = options.backgroundGainPercent;
     {
         // The coarsest level is the background itself: adding its detail coefficients on top of
