@@ -45,7 +45,7 @@ std::vector<int> EdfOneChannelFusionPlaneIds(EdfFusionRule rule) {
 }
 
 std::vector<int> EdfFusionStepPlaneIds(EdfFusionRule rule) {
-    std::vector<int> ids = EdfPlaneRange(kPlaneScratch0, kPlaneScratch0 + 5);
+    std::vector<int> ids = EdfFramePyramidPlaneIds();
     for (int id : EdfFusionPlaneIds(rule))
         ids.push_back(id);
     return ids;

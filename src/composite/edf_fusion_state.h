@@ -33,7 +33,7 @@ struct EdfFusionChannel {
 // The planes of `channel` (0, 1, 2 for red, green, blue) under `rule`; they must be pinned.
 EdfFusionChannel FusionChannelPlanes(const EdfPlanePool& planes, int channel, EdfFusionRule rule);
 std::vector<int> EdfFusionPlaneIds(EdfFusionRule rule);
-// The work planes of the fusion steps (kPlaneScratch0 ..) and then the fusion planes.
+// The work planes of the per-frame passes (edf_frame_pyramids.h) and then the fusion planes.
 std::vector<int> EdfFusionStepPlaneIds(EdfFusionRule rule);
 // Zeroes the rule's fusion planes before the first frame.
 void ClearFusionState(EdfPlanePool& planes, EdfFusionRule rule);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -75,7 +76,10 @@ void WriteComposite(const EdfStepContext& step, const EdfPyramidGeometry& pyrami
 // Both rules pin their fusion planes and differ only in how each channel is collapsed.
 void ComposePyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid,
                     const EdfPyramidOptions& options, EdfFusionRule rule) {
-    const EdfPlanePins pins(step.planes, EdfFusionStepPlaneIds(rule));
+    std::vector<int> ids = EdfPlaneRange(kPacked, kFirstChannel + 2);
+    for (int id : EdfFusionPlaneIds(rule))
+        ids.push_back(id);
+    const EdfPlanePins pins(step.planes, ids);
     if (!pins.complete())
         return;
     const EdfPlanePool& planes = step.planes;
