@@ -9,6 +9,7 @@
 #include "mainframe/menu_merge.h"
 #include "mainframe/ui/pane_auto_hide.h"
 #include "mainframe/ui/preferences_command.h"
+#include "mainframe/ui/shortcut_state_filter.h"
 #include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/tab_groups.h"
 #include "mainframe/ui/toolbar_boxes.h"
@@ -262,6 +263,7 @@ bool CMainFrame::Create() {
     });
     states->start(kCommandStateIntervalMs);
     RefreshCommandStates();
+    new ShortcutStateFilter(this, [this] { RefreshShortcutStates(); });
 
     hotKeys_ = std::make_unique<GlobalHotKeys>();
     connect(hotKeys_.get(), &GlobalHotKeys::hotKeyPressed, this, [this](int key) { OnHotKey(key); });

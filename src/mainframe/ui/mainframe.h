@@ -162,6 +162,12 @@ private:
     void ApplyCommandState(unsigned id, QAction* action) const;
     // The toolbar's buttons alone: they show their states without a menu opening.
     void RefreshToolbarStates();
+    // The entries that have a shortcut, at each key press: a shortcut acts as its command's state is
+    // at that moment.
+    void RefreshShortcutStates();
+    // The menu entries others put into the menus (the camera list, the recent files), which are not
+    // the window's own actions.
+    std::vector<QAction*> ForeignMenuEntries() const;
     // Entries the modules add to the menus the command table built.
     // Messages of the toolbar, the tabs and the dialogs of this window.
     bool HandleFrameMessage(ScopeMessageEvent& message);

@@ -177,19 +177,31 @@ void CMainFrame::ApplyCommandState(unsigned id, QAction* a) const {
 void CMainFrame::RefreshCommandStates() {
     for (const auto& [id, a] : actions_)
         ApplyCommandState(id, a);
+    for (QAction* a : ForeignMenuEntries())
+        ApplyCommandState(a->data().toUInt(), a);
+    RefreshToolbarStates();
+}
+
+void CMainFrame::RefreshShortcutStates() {
+    for (const auto& [id, a] : actions_)
+        if (!a->shortcuts().isEmpty())
+            ApplyCommandState(id, a);
+    for (QAction* a : ForeignMenuEntries())
+        if (!a->shortcuts().isEmpty())
+            ApplyCommandState(a->data().toUInt(), a);
+}
+
+std::vector<QAction*> CMainFrame::ForeignMenuEntries() const {
     std::vector<QAction*> entries;
     const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
         for (QAction* a : actions)
             if (a->menu())
                 collect(a->menu()->actions());
-            else if (!a->isSeparator() && action(a->data().toUInt()) != a)
+            else if (!a->isSeparator() && a->data().toUInt() != 0 && action(a->data().toUInt()) != a)
                 entries.push_back(a);
     };
     collect(menuBar()->actions());
-    for (QAction* a : entries)
-        if (const unsigned id = a->data().toUInt(); id != 0)
-            ApplyCommandState(id, a);
-    RefreshToolbarStates();
+    return entries;
 }
 
 // The toolbar's own actions (text buttons) and the entries of its drop-down menus; the boxes keep

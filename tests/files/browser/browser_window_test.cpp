@@ -43,6 +43,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,29 @@ TEST_F(BrowserWindowTest, CopyPasteKeepsTheClipboardCutPasteEmptiesIt) {
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/a.png"));
     EXPECT_FALSE(QFileInfo::exists(Path("a.png")));
     EXPECT_FALSE(OffersFiles(QGuiApplication::clipboard()->mimeData()));
+}
+
+// Ctrl+C and Delete act on a selection made after the window last refreshed its commands (opened
+// with nothing selected, no menu opened since): the keys ask the command's state as they are pressed.
+TEST_F(BrowserWindowTest, CtrlCAndDeleteKeysActOnAPlainSelection) {
+    SavePicture(20, 10, Path("a.png"));
+    BrowseView* view = OpenBrowserOn(folder);
+    ASSERT_TRUE(view);
+    main().show();
+    main().activateWindow();
+    QApplication::setActiveWindow(&main());
+    main().RefreshCommandStates(); // nothing selected: Copy and Delete are grey
+    view->SelectOnly({0});
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    testsupport::Pump();
+    EXPECT_EQ(ReadFilesMimeData(QGuiApplication::clipboard()->mimeData()).paths,
+              QStringList({Path("a.png")}));
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    testsupport::Pump();
+    EXPECT_FALSE(QFileInfo::exists(Path("a.png")));
+    EXPECT_TRUE(Names(*view).isEmpty());
 }
 
 TEST_F(BrowserWindowTest, PasteShortcutMakesALinkWithTheSourcesName) {
