@@ -281,8 +281,6 @@ inline constexpr IntKey kResetLayout{kUiSection, "ResetLayout", 0};
 inline constexpr StringKey kUiLanguage{kUiSection, "UiLangName"};
 inline constexpr BinaryKey kWindowPlacement{kWorkspaceSection, "Placement"};
 inline constexpr BinaryKey kDockState{kWorkspaceSection, "DockState"};
-// The image windows' tab groups: their arrangement and sizes ("v:640,640"); absent with one group.
-inline constexpr StringKey kTabGroups{kWorkspaceSection, "TabGroups"};
 // The docking panes hidden to a window edge ("5:l:300": pane, edge, width); absent when none is.
 inline constexpr StringKey kAutoHidePanes{kWorkspaceSection, "AutoHidePanes"};
 // The main toolbar's buttons ("30771,0,31476"); absent while the toolbar is as shipped.

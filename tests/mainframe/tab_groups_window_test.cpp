@@ -251,29 +251,24 @@ TEST_F(TabGroupsWindowTest, CloseAllClosesTheWindowsOfEveryGroup) {
     EXPECT_EQ(GroupCount(), 1u);
 }
 
-TEST_F(TabGroupsWindowTest, TheGroupsAreKeptToTheNextStart) {
+// A restart brings back one group: the windows the groups held do not come back, and a kept group
+// would stand empty beside the first.
+TEST_F(TabGroupsWindowTest, ARestartBringsBackOneGroupNotEmptySplitHalves) {
     Open(1);
     Open(2);
     Open(3);
     Run(cmd::ID_NEW_VERTICAL_TAB_GROUP);
     ASSERT_EQ(GroupCount(), 2u);
     frame->close(); // the windows close with it
-    const QString kept = settings::Get(AppProfile(), settings::kTabGroups);
-    EXPECT_TRUE(kept.startsWith(u"v:")) << kept.toStdString();
 
     Make();
-    EXPECT_EQ(GroupCount(), 2u);
-    EXPECT_EQ(groups().Split(), TabGroupSplit::SideBySide);
-    // The windows open in the first group and may move into the kept second one.
+    EXPECT_EQ(GroupCount(), 1u);
+    EXPECT_EQ(groups().Split(), TabGroupSplit::None);
     QMdiSubWindow* a = Open(4);
-    QMdiSubWindow* b = Open(5);
+    Open(5);
     EXPECT_EQ(GroupIndexOf(a), 0);
-    EXPECT_EQ(GroupIndexOf(b), 0);
-    EXPECT_TRUE(Enabled(cmd::ID_MOVE_TO_NEXT_TAB_GROUP));
-    Run(cmd::ID_MOVE_TO_NEXT_TAB_GROUP);
-    EXPECT_EQ(GroupIndexOf(a), 0);
-    EXPECT_EQ(GroupIndexOf(b), 1);
-    EXPECT_EQ(GroupCount(), 2u);
+    EXPECT_FALSE(Enabled(cmd::ID_MOVE_TO_NEXT_TAB_GROUP));
+    EXPECT_TRUE(Enabled(cmd::ID_NEW_VERTICAL_TAB_GROUP));
 }
 
 } // namespace

@@ -164,17 +164,6 @@ TEST(TabGroupRules, WhichMovesATabMayMake) {
             << c.groups << ' ' << c.active << ' ' << c.tabs;
 }
 
-TEST(TabGroupRules, KeptLayoutTextRoundTripsAndRefusesWhatWeNeverWrote) {
-    const TabGroupLayout sideBySide{TabGroupSplit::SideBySide, {640, 320, 320}};
-    EXPECT_EQ(TabGroupLayoutText(sideBySide), u"v:640,320,320");
-    EXPECT_EQ(TabGroupLayoutFromText(TabGroupLayoutText(sideBySide)), sideBySide);
-    const TabGroupLayout stacked{TabGroupSplit::Stacked, {300, 500}};
-    EXPECT_EQ(TabGroupLayoutFromText(TabGroupLayoutText(stacked)), stacked);
-    EXPECT_TRUE(TabGroupLayoutText({TabGroupSplit::None, {800}}).isEmpty());
-    for (const char* bad : {"", "v", "v:640", "x:1,2", "h:1,0", "h:1,-4", "h:1,a", "v:1,2:3", "h:1,,2"})
-        EXPECT_FALSE(TabGroupLayoutFromText(QString::fromLatin1(bad))) << bad;
-}
-
 TEST(BarMenus, PresetTextsAtMostTwentyWithAmpersandsDoubled) {
     std::vector<QString> names;
     for (int i = 0; i < 25; ++i)

@@ -237,10 +237,6 @@ bool CMainFrame::Create() {
     connect(groups_, &MdiTabGroups::childActivated, this, &CMainFrame::OnSubWindowActivated);
     connect(groups_, &MdiTabGroups::childActivated, this, &CMainFrame::RefreshCommandStates);
     connect(groups_, &MdiTabGroups::groupAdded, this, &CMainFrame::InstallTabMenu);
-    // The groups of the last session wait, empty, for the windows moved into them.
-    if (const std::optional<TabGroupLayout> kept =
-            TabGroupLayoutFromText(settings::Get(AppProfile(), settings::kTabGroups)))
-        groups_->RestoreLayout(*kept);
 
     BuildStatusBar();
     if (!BuildToolbar())

@@ -111,8 +111,6 @@ bool CMainFrame::HasModifiedImageView() const {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    // The groups as the user left them, before closing the windows empties them.
-    const TabGroupLayout groups = groups_->Layout();
     CloseImageWindows(nullptr);
     // A window that still holds unsaved changes was kept by its own question (Cancel): the main
     // window stays open too, so nothing unsaved is lost.
@@ -129,10 +127,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         settings::Remove(AppProfile(), settings::kAutoHidePanes);
     else
         settings::Put(AppProfile(), settings::kAutoHidePanes, edges);
-    if (const QString kept = TabGroupLayoutText(groups); kept.isEmpty())
-        settings::Remove(AppProfile(), settings::kTabGroups);
-    else
-        settings::Put(AppProfile(), settings::kTabGroups, kept);
     settings::Put(AppProfile(), settings::kDockState, saveState());
     settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
     emit closeAccepted();

@@ -305,28 +305,6 @@ void MdiTabGroups::DropWhenEmpty(QMdiArea* group) {
         emit childActivated(nullptr);
 }
 
-TabGroupLayout MdiTabGroups::Layout() const {
-    TabGroupLayout layout;
-    layout.split = Split();
-    if (layout.split == TabGroupSplit::None)
-        return layout;
-    const QList<int> sizes = splitter_->sizes();
-    for (int i = 0; i < splitter_->count(); ++i)
-        if (!splitter_->widget(i)->isHidden())
-            layout.sizes.push_back(std::max(1, sizes.value(i)));
-    return layout;
-}
-
-void MdiTabGroups::RestoreLayout(const TabGroupLayout& layout) {
-    if (layout.split == TabGroupSplit::None || layout.sizes.size() < 2 || !Children().isEmpty() ||
-        Groups().size() > 1)
-        return;
-    splitter_->setOrientation(layout.split == TabGroupSplit::SideBySide ? Qt::Horizontal : Qt::Vertical);
-    while (int(Groups().size()) < int(layout.sizes.size()))
-        MakeGroup(splitter_->count());
-    splitter_->setSizes(QList<int>(layout.sizes.begin(), layout.sizes.end()));
-}
-
 void MdiTabGroups::SetBackground(const QBrush& brush) {
     background_ = brush;
     for (QMdiArea* group : Groups())

@@ -47,10 +47,6 @@ public:
     void NewGroup(TabGroupSplit split);
     void MoveToGroup(int step);
 
-    TabGroupLayout Layout() const;
-    // Makes the kept groups (empty until windows are moved into them); nothing while any child exists.
-    void RestoreLayout(const TabGroupLayout& layout);
-
     // The brush behind the tabs and the tab bars' palette of every group.
     void SetBackground(const QBrush& brush);
     void SetTabPalette(const QPalette& palette);
