@@ -22,5 +22,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, breeze-icon-theme, libgl1-mesa-dri, xdg-utils")
+# Help > Help Contents opens the user manual, a PDF file, in the desktop's viewer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "evince | okular | qpdfview | pdf-viewer")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -8,8 +8,10 @@
 #include "platform/settings_keys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -69,6 +71,28 @@ PackedDib RawImageOf(const PackedDib& grabbed) {
         return {};
     std::memcpy(out.bits(), grabbed.data() + sizeof(BITMAPINFOHEADER), rows);
     return out;
+}
+
+// Millionths of a degree, truncated; none for a text that names no place on the globe.
+std::optional<std::int32_t> MicroDegrees(const QString& text, bool latitude) {
+    double degrees = 0;
+    const double limit = latitude ? 90.0 : 180.0;
+    if (!ParseLatLong(text, latitude, &degrees) || !std::isfinite(degrees) || std::abs(degrees) > limit)
+        return std::nullopt;
+    return static_cast<std::int32_t>(degrees * 1000000.0);
+}
+
+// Where the frame was taken: only when both fields are enabled and hold a value.
+void FillPosition(FrameMetadata* m, const MetadataFieldList& fields) {
+    const QString& latitude = fields.FindField("latitude").value;
+    const QString& longitude = fields.FindField("longitude").value;
+    if (!fields.IsEnabled("latitude") || !fields.IsEnabled("longitude") || latitude.isEmpty() ||
+        longitude.isEmpty())
+        return;
+    if (const std::optional<std::int32_t> v = MicroDegrees(latitude, true))
+        m->Latitude = *v;
+    if (const std::optional<std::int32_t> v = MicroDegrees(longitude, false))
+        m->Longitude = *v;
 }
 
 void FillFromNativeCamera(FrameMetadata* m, bool still, NativeCameraInterface& camera) {
@@ -218,6 +242,7 @@ void FillFrameMetadata(FrameMetadata* m, const FrameGrabInfo* grab, bool still,
         if (fields.IsEnabled("imagetype") && !source.imageType.isEmpty())
             CopyText(m->ImageType, source.imageType.toUtf8());
     }
+    FillPosition(m, fields);
     if (source.astronomy && source.sourceKind == int(CameraSourceKind::UsbCamera) && source.camera)
         FillTemperatures(m, *source.camera);
     if (source.sourceKind == int(CameraSourceKind::UsbCamera) && source.camera)

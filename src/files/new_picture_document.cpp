@@ -3,6 +3,7 @@
 #include "config/app_identity.h"
 #include "document/image_document.h"
 #include "files/document_factory.h"
+#include "files/file_info_copy.h"
 #include "image/calibration.h"
 #include "measure/model/layer_set.h"
 #include "sdk/lngx/lngx.h"
@@ -29,9 +30,13 @@ void TakeFirstPicture(ImageDocument& document, PackedDib picture, const NewPictu
     document.SetCaptured(args.captured != 0);
     if (args.calibration >= kMinCalibration)
         document.SetCalibration(args.calibration);
-    if (args.frameMetadata)
+    if (args.frameMetadata) {
         document.SetFrameMetadataBytes(
             QByteArray(reinterpret_cast<const char*>(args.frameMetadata), qsizetype(sizeof(FrameMetadata))));
+        // Save As and Save write the window's file record: a frame's record holds what the camera
+        // told about it, as a quick save's does.
+        FillFileInfoFromMetadata(document.FileRecord(), args.frameMetadata);
+    }
     document.SetImage(std::make_unique<PackedDib>(std::move(picture)));
     document.History().Push(lngx_string("ids_open"), document.Image(), HistoryItemKind::ImageSnapshot,
                             document.Origin());

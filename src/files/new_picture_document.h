@@ -9,7 +9,8 @@
 #include <memory>
 
 // Gives a new document its picture (an empty one is ignored) as the first history state, named
-// untitled and marked unsaved; then the capture's values, the calibration and the serialized
+// untitled and marked unsaved; then the capture's values (also into the file record that Save As
+// writes), the calibration and the serialized
 // measurement layers (not in astronomy mode). A calibration the layers bring wins over the given
 // one; a damaged set of layers leaves none.
 void TakeFirstPicture(ImageDocument& document, PackedDib picture, const NewPictureArgs& args);

@@ -2,6 +2,7 @@
 
 #include "document/image_window.h"
 #include "document/save_modified_prompt.h"
+#include "main/shipped_data.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
@@ -84,6 +85,10 @@ void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
         line(QStringLiteral("window %1 %2").arg(shown ? 1 : 0).arg(w->windowTitle()));
     }
     line(QStringLiteral("startup-ms %1").arg(SmokeCameraRun().startupMs));
+    // Where this configuration finds each shipped file: both must find all of them.
+    for (const ShippedFile& file : FindShippedFiles())
+        line(QStringLiteral("data %1 %2")
+                 .arg(file.what, file.path.isEmpty() ? QStringLiteral("missing") : file.path));
 }
 
 void AppendSmokeCameraLines(const QString& dir) {

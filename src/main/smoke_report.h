@@ -17,7 +17,8 @@ SmokeCamera& SmokeCameraRun();
 
 // Records the time from the process's start to now, when the main window has been shown.
 void NoteMainWindowShown();
-// Writes report.txt and mainwindow.png of the idle window into the folder.
+// Writes report.txt (the idle window, and where each shipped file was found) and mainwindow.png
+// of the idle window into the folder.
 void WriteSmokeReport(CMainFrame& frame, const QString& dir);
 // Adds what the camera run found to the report written before it.
 void AppendSmokeCameraLines(const QString& dir);

@@ -1,8 +1,11 @@
 // Help > Help Contents (F1) in both configurations: there when the program's folder holds the user
-// manual, and opening it in the desktop's PDF viewer; gone without one, when About stands alone in
-// the menu bar and F1 does nothing.
+// manual, and opening it in the desktop's PDF viewer (or, where no program opens PDF files, saying
+// so and where the manual is); gone without one, when About stands alone in the menu bar and F1 does
+// nothing.
 
+#include "mainframe/ui/help_contents.h"
 #include "program_folder.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 
 #include <QAction>
@@ -10,7 +13,9 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -48,6 +53,7 @@ protected:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer_, "open");
     }
     void TearDown() override {
+        SetDocumentOpenerForTesting(nullptr);
         MainAppFixture::TearDown();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         folder_.reset();
@@ -104,6 +110,56 @@ TEST_P(HelpContentsTest, GoneWithoutAManual) {
 
     PressF1();
     EXPECT_TRUE(viewer_.urls.isEmpty()) << "F1 does nothing visible";
+}
+
+// What a message box showed before it was closed.
+struct ShownBox {
+    int count = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    Qt::TextInteractionFlags flags;
+};
+
+// A desktop where nothing opens PDF files: F1 and the menu entry each say so, naming the manual's
+// path as text that can be selected and copied.
+TEST_P(HelpContentsTest, SaysWhereTheManualIsWhenNoProgramOpensPdfFiles) {
+    Start(true);
+    QList<QUrl> asked;
+    SetDocumentOpenerForTesting([&asked](const QUrl& url) {
+        asked << url;
+        return false;
+    });
+    ShownBox shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++shown.count;
+        shown.icon = box->icon();
+        shown.text = box->text();
+        shown.flags = box->textInteractionFlags();
+        box->accept();
+    });
+    closer.start(20);
+
+    PressF1();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), QUrl::fromLocalFile(folder_->manualPath()));
+    ASSERT_EQ(shown.count, 1) << "F1 says why nothing opened";
+    EXPECT_EQ(shown.icon, QMessageBox::Information);
+    EXPECT_EQ(shown.text, lngx_format("ids_nopdfviewer", {folder_->manualPath()}));
+    EXPECT_TRUE(shown.text.contains(folder_->manualPath()));
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("ids_"))) << "a text from the translation table";
+    EXPECT_TRUE(shown.flags & Qt::TextSelectableByMouse) << "the path can be copied";
+
+    QAction* contents = FindCommand(main().menuBar()->actions(), cmd::ID_HELP_CONTENTS);
+    ASSERT_NE(contents, nullptr);
+    contents->trigger();
+    testsupport::Pump();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(shown.count, 2) << "so does the menu entry";
+    EXPECT_TRUE(viewer_.urls.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, HelpContentsTest, ::testing::Values(false, true),

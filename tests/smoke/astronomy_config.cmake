@@ -1,7 +1,7 @@
 # The astronomy configuration built beside the microscope one (build/astronomy/scope with its own
 # sealed scope.exml) starts in astronomy mode: its window carries the astronomy product name.
 # Given FILES (a list), it is started with them on its command line and each must open in a window
-# of its own that shows its picture.
+# of its own that shows its picture. It finds every shipped file (inside DATA_FOLDER when given).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/runtime)
 file(CHMOD ${WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -25,6 +25,8 @@ if(NOT title MATCHES "Astro")
   message(FATAL_ERROR "not in astronomy mode: ${title}")
 endif()
 message(STATUS "astronomy configuration: ${title}")
+include(${CMAKE_CURRENT_LIST_DIR}/shipped_data.cmake)
+check_shipped_data(${WORK}/out/report.txt "${DATA_FOLDER}")
 
 file(STRINGS ${WORK}/out/report.txt windows REGEX "^window ")
 foreach(path IN LISTS files)

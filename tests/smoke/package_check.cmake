@@ -31,7 +31,7 @@ if(NOT rc EQUAL 0)
 endif()
 message(STATUS "lintian: no error, no warning")
 
-run_or_fail("dpkg-deb -f" dpkg-deb -f ${debs} Package Depends)
+run_or_fail("dpkg-deb -f" dpkg-deb -f ${debs} Package Depends Recommends)
 set(control "${run_output}")
 message(STATUS "${control}")
 # Worked out from the libraries the program links, not listed by hand.
@@ -41,6 +41,10 @@ foreach(library libqt6widgets6 libopencv-imgproc libcfitsio libtiff libavformat 
     message(FATAL_ERROR "the package does not depend on ${library}:\n${control}")
   endif()
 endforeach()
+# The manual needs a PDF viewer: one is recommended, any that provides pdf-viewer will do.
+if(NOT control MATCHES "\nRecommends: [^\n]*evince[^\n]*\\| pdf-viewer")
+  message(FATAL_ERROR "the package recommends no PDF viewer:\n${control}")
+endif()
 
 run_or_fail("dpkg-deb -x" dpkg-deb -x ${debs} ${WORK}/root)
 set(root ${WORK}/root/usr)
@@ -102,7 +106,7 @@ endforeach()
 # Both configurations start from the installed tree alone; the tree is the same afterwards.
 file(GLOB_RECURSE before LIST_DIRECTORIES true ${WORK}/root/*)
 execute_process(COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${XVFB_RUN} -DPROGRAM=${root}/bin/scope
-                        -DWORK=${WORK}/microscope -DSCREENSHOT=${WORK}/microscope.png -P ${SMOKE_DIR}/smoke_check.cmake
+                        -DDATA_FOLDER=${root}/share/scope -DWORK=${WORK}/microscope -DSCREENSHOT=${WORK}/microscope.png -P ${SMOKE_DIR}/smoke_check.cmake
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed microscope configuration failed its start-up check")
@@ -116,7 +120,7 @@ if(menus MATCHES "mnu_|ids_")
   message(FATAL_ERROR "the installed program found no translations: ${menus}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${XVFB_RUN} -DPROGRAM=${root}/bin/scope-astronomy
-                        -DWORK=${WORK}/astronomy "-DFILES=${FILES}" -P ${SMOKE_DIR}/astronomy_config.cmake
+                        -DDATA_FOLDER=${root}/share/scope -DWORK=${WORK}/astronomy "-DFILES=${FILES}" -P ${SMOKE_DIR}/astronomy_config.cmake
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed astronomy configuration failed its start-up check")

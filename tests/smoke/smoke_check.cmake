@@ -40,6 +40,8 @@ foreach(pane 21 22 23)
 endforeach()
 expect_line(${report} "^statuspane 122 " "idle status pane")
 expect_line(${report} "^hotkeys 1 1$" "both global hot keys on the X display")
+include(${CMAKE_CURRENT_LIST_DIR}/shipped_data.cmake)
+check_shipped_data(${report} "${DATA_FOLDER}")
 # The simulated camera opened from the Camera menu shows live video; Capture Image opens its picture
 # (many distinct values, not a constant colour) with the frame's metadata in a second window.
 expect_line(${report} "^camera-window 1$" "live camera window with frames")

@@ -5,6 +5,7 @@
 #include "camera/ui/camera_pane_state.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/misc_page.h"
+#include "config/splash_file.h"
 #include "files/recent_file_list.h"
 #include "measure/objects/measure_options.h"
 #include "platform/app_settings.h"
@@ -17,9 +18,6 @@
 #include "sdk/lngx/lngx.h"
 #include "sdk/pixwork/opencl_devices.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -73,13 +71,10 @@ public:
     }
 };
 
-// The splash picture beside the executable or one folder above.
+// The splash picture where the start-up finds it (beside the program in the build folder, in the
+// data folder once installed).
 bool SplashFileExists() {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString name = program.completeBaseName() + QStringLiteral(".dis");
-    const QDir here = program.absoluteDir();
-    return QFileInfo::exists(here.filePath(name)) ||
-           QFileInfo::exists(here.filePath(QStringLiteral("../") + name));
+    return !FindSplashCompanionFile(QStringLiteral(".dis")).isEmpty();
 }
 
 MiscContext ProgramContext(bool astronomy) {

@@ -9,6 +9,7 @@
 #include "mainframe/help_document.h"
 #include "mainframe/main_host.h"
 #include "mainframe/startup_rules.h"
+#include "mainframe/ui/help_contents.h"
 #include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/tab_groups.h"
 #include "platform/command_ids.h"
@@ -19,14 +20,12 @@
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QToolBar>
-#include <QUrl>
 #include <QWidgetAction>
 
 namespace {
@@ -80,11 +79,7 @@ void CMainFrame::BuildOwnCommands() {
     add(cmd::ID_PREFERENCES, [this] { preferences_->Open(preferences_->FirstCaption()); });
     add(cmd::ID_GRID_SETTINGS, [this] { preferences_->Open(QStringLiteral("ids_grids")); });
     add(
-        cmd::ID_HELP_CONTENTS,
-        [] {
-            if (const QString pdf = ProgramHelpPdf(); !pdf.isEmpty())
-                QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
-        },
+        cmd::ID_HELP_CONTENTS, [this] { OpenHelpContents(this, ProgramHelpPdf()); },
         [] { return !ProgramHelpPdf().isEmpty(); });
     add(cmd::ID_CUSTOMIZE_TOOLBAR, [this] { OpenCustomizeDialog(); });
     add(cmd::ID_TOOLBAR_RESET, [this] { AskAndResetToolbar(); });
