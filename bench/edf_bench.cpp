@@ -7,7 +7,8 @@
 // fast but wrong result does not pass. Ratios are of medians over at least five repetitions.
 //
 // Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), still,
-// stacked unaligned on both sides (but by the single pass, which always aligns); and real stacks taken by
+// stacked unaligned on both sides (but by the single pass, which always aligns); four 512x512 frames cut
+// from a photograph, steady and drifting, stacked aligned and scored by PSNR; and real stacks taken by
 // others, which move between frames (focus breathing, parallax), stacked aligned as a user's job runs by
 // default: the ones in tests/data/composite (pcb-breathing, pcb-parallax, and its first two frames alone) and
 // any folders named in EDF_BENCH_STACK (separated by ':'; frames are the images whose names do not contain
@@ -130,7 +131,8 @@ void Summarise(Measured& m) {
 
 struct Stack {
     std::vector<fs::path> frames;
-    cv::Mat truth; // the sharp scene when known
+    cv::Mat truth;      // the sharp scene when known
+    bool drift = false; // a scene's frames drift across its picture
     std::string name;
 };
 
@@ -172,12 +174,68 @@ Stack MakeSyntheticStack(int w, int h, int n, const fs::path& dir) {
     return stack;
 }
 
-// Where a stack's frames come from: made here (a frame count), or a folder of real frames (the
-// first `firstFrames` of them when that is not 0).
+// Four 512 x 512 frames cut from a photograph (the coffee cup kept with the tests, its middle square
+// scaled to 544 x 544), each sharp in its own quarter and blurred elsewhere: a small job whose time
+// is mostly the job's fixed costs. Steady frames lie on each other; drifting ones move 2 columns and
+// 3 rows on from the one before, as a stage that creeps while it focuses. Both are stacked aligned,
+// as a user's job runs.
+constexpr int kScenePicture = 544;
+constexpr int kSceneFrame = 512;
+constexpr int kSceneFrames = 4;
+
+cv::Rect SceneFrameArea(int k, bool drift) {
+    const cv::Point start(8, 6);
+    return {start + (drift ? cv::Point(2, 3) * k : cv::Point()), cv::Size(kSceneFrame, kSceneFrame)};
+}
+
+Stack MakeSceneStack(bool drift, const fs::path& dir) {
+    Stack stack;
+    const cv::Mat photo = cv::imread((fs::path(EDF_BENCH_DATA_DIR) / "composite" / "coffee.png").string());
+    if (photo.empty())
+        return stack;
+    const int side = std::min(photo.cols, photo.rows);
+    cv::Mat picture, blurred;
+    cv::resize(photo(cv::Rect((photo.cols - side) / 2, (photo.rows - side) / 2, side, side)), picture,
+               cv::Size(kScenePicture, kScenePicture), 0, 0, cv::INTER_CUBIC);
+    cv::GaussianBlur(picture, blurred, cv::Size(0, 0), 2.5);
+    stack.truth = picture;
+    stack.drift = drift;
+    stack.name = std::to_string(kSceneFrames) + "x512x512 coffee " + (drift ? "drifting" : "steady");
+    for (int k = 0; k < kSceneFrames; ++k) {
+        cv::Mat focused = blurred.clone();
+        const int half = kScenePicture / 2;
+        const cv::Rect quarter((k % 2) * half, (k / 2) * half, half, half);
+        picture(quarter).copyTo(focused(quarter));
+        const fs::path path = dir / ("frame" + std::to_string(k) + ".tif");
+        cv::imwrite(path.string(), focused(SceneFrameArea(k, drift)), {cv::IMWRITE_TIFF_COMPRESSION, 1});
+        stack.frames.push_back(path);
+    }
+    return stack;
+}
+
+// PSNR of a 512 x 512 result against the sharp picture where one of the frames lies (the result
+// takes one frame's geometry), inside a border that some frame does not cover after alignment.
+double ScenePsnr(const fs::path& result, const Stack& stack) {
+    const cv::Mat m = cv::imread(result.string(), cv::IMREAD_COLOR);
+    if (m.empty() || m.cols != kSceneFrame || m.rows != kSceneFrame)
+        return 0;
+    constexpr int kBorder = 16;
+    const cv::Rect inner(kBorder, kBorder, kSceneFrame - 2 * kBorder, kSceneFrame - 2 * kBorder);
+    double best = 0;
+    for (int k = 0; k < kSceneFrames; ++k)
+        best = std::max(best, cv::PSNR(m(inner), stack.truth(SceneFrameArea(k, stack.drift))(inner)));
+    return best;
+}
+
+enum class Scene { None, Steady, Drifting };
+
+// Where a stack's frames come from: made here (a frame count, or a scene cut from the photograph),
+// or a folder of real frames (the first `firstFrames` of them when that is not 0).
 struct StackSource {
     int syntheticFrames = 0;
     fs::path dir;
     std::size_t firstFrames = 0;
+    Scene scene = Scene::None;
 };
 
 std::vector<StackSource>& Sources() {
@@ -190,6 +248,10 @@ std::vector<StackSource>& Sources() {
         // The smallest job a user runs, two frames, where the cost of a job's set-up shows most.
         if (fs::is_directory(data / "pcb-parallax"))
             list.push_back({0, data / "pcb-parallax", 2});
+        if (fs::exists(data / "coffee.png")) {
+            list.push_back({0, {}, 0, Scene::Steady});
+            list.push_back({0, {}, 0, Scene::Drifting});
+        }
         if (const char* more = std::getenv("EDF_BENCH_STACK")) {
             std::string dirs = more;
             for (std::size_t start = 0; start < dirs.size();) {
@@ -307,7 +369,8 @@ int Repetitions() {
 struct Case {
     Stack stack;
     fs::path dir;
-    bool real = false; // frames of a real stack: stacked aligned
+    bool real = false;  // frames of a real stack: stacked aligned
+    bool scene = false; // frames cut from the photograph: stacked aligned, scored by PSNR
     bool haveEnfuse = false;
     bool haveFocusStack = false;
 };
@@ -328,9 +391,13 @@ Case& CaseFor(int index) {
         fs::temp_directory_path() / ("edf_bench_" + std::to_string(getpid()) + "_" + std::to_string(index));
     fs::create_directories(c.dir);
     const StackSource& source = Sources()[std::size_t(index)];
-    c.real = source.syntheticFrames == 0;
-    c.stack = c.real ? FolderStack(source.dir, source.firstFrames)
-                     : MakeSyntheticStack(2048, 1536, source.syntheticFrames, c.dir);
+    c.scene = source.scene != Scene::None;
+    c.real = source.syntheticFrames == 0 && !c.scene;
+    if (c.scene)
+        c.stack = MakeSceneStack(source.scene == Scene::Drifting, c.dir);
+    else
+        c.stack = c.real ? FolderStack(source.dir, source.firstFrames)
+                         : MakeSyntheticStack(2048, 1536, source.syntheticFrames, c.dir);
     c.haveEnfuse = !EnfusePath().empty();
     c.haveFocusStack = c.real && !FocusStackPath().empty();
     return c;
@@ -368,13 +435,13 @@ void BM_Stack(benchmark::State& state) {
     // The program keeps the FFT planner's choices between jobs (edf_fftw_wisdom.h); the first job at
     // a frame size makes them. It runs once before the measured ones, and its time is shown apart.
     fs::remove(out);
-    const Run first = Spawn(OursCommand(c.stack, method, c.real, out), c.dir);
+    const Run first = Spawn(OursCommand(c.stack, method, c.real || c.scene, out), c.dir);
     state.counters["ours_first_s"] = first.seconds;
     for (auto _ : state) {
         // Alternating, so that all sides see the same load of a shared machine.
         for (int i = 0; i < Repetitions(); ++i) {
             fs::remove(out);
-            Record(ours, Spawn(OursCommand(c.stack, method, c.real, out), c.dir), out);
+            Record(ours, Spawn(OursCommand(c.stack, method, c.real || c.scene, out), c.dir), out);
             if (c.haveEnfuse) {
                 fs::remove(enfuseOut);
                 Record(enfuse, Spawn(EnfuseCommand(c.stack, enfuseOut), c.dir), enfuseOut);
@@ -403,7 +470,7 @@ void BM_Stack(benchmark::State& state) {
     state.counters["memory_ratio"] = ours.medianPeakMb / std::max(enfuse.medianPeakMb, 1.0);
     if (!c.real) {
         // Synthetic frames: both results against the sharp scene they were made from.
-        const double psnr = Psnr(out, c.stack.truth);
+        const double psnr = c.scene ? ScenePsnr(out, c.stack) : Psnr(out, c.stack.truth);
         state.counters["psnr_dB"] = psnr;
         const double timeRatio = ours.medianSeconds / enfuse.medianSeconds;
         const double memoryRatio = ours.medianPeakMb / std::max(enfuse.medianPeakMb, 1.0);
@@ -414,7 +481,8 @@ void BM_Stack(benchmark::State& state) {
             kTimeGoal, Verdict(ours.failures == 0 && timeRatio < kTimeGoal), ours.medianPeakMb,
             enfuse.medianPeakMb, memoryRatio, kMemoryGoal,
             Verdict(ours.failures == 0 && memoryRatio <= kMemoryGoal), psnr,
-            Psnr(enfuse.output, c.stack.truth), ours.failures, ours.runs.size());
+            c.scene ? ScenePsnr(enfuse.output, c.stack) : Psnr(enfuse.output, c.stack.truth), ours.failures,
+            ours.runs.size());
         state.SetLabel(verdict);
         return;
     }

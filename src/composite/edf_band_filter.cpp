@@ -3,6 +3,7 @@
 #include "composite/edf_band_masks.h"
 #include "composite/edf_cells.h"
 #include "composite/edf_fftw.h"
+#include "composite/edf_fftw_wisdom.h"
 
 #include <algorithm>
 
@@ -50,10 +51,13 @@ bool EdfBandFilter::PreparePlans(int paddedWidth, int paddedHeight, float* buffe
     DestroyPlans();
     plansReady_ = false;
     // The array is the image transposed: paddedWidth rows of paddedHeight + 2 floats (in-place padding).
-    forwardPlan_ = fftwf_plan_dft_r2c_2d(paddedWidth, paddedHeight, buffer,
-                                         reinterpret_cast<fftwf_complex*>(buffer), FFTW_ESTIMATE);
-    inversePlan_ = fftwf_plan_dft_c2r_2d(paddedWidth, paddedHeight, reinterpret_cast<fftwf_complex*>(buffer),
-                                         buffer, FFTW_ESTIMATE);
+    auto* spectrum = reinterpret_cast<fftwf_complex*>(buffer);
+    forwardPlan_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+        return fftwf_plan_dft_r2c_2d(paddedWidth, paddedHeight, buffer, spectrum, flags);
+    });
+    inversePlan_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+        return fftwf_plan_dft_c2r_2d(paddedWidth, paddedHeight, spectrum, buffer, flags);
+    });
     if (forwardPlan_ == nullptr || inversePlan_ == nullptr) {
         DestroyPlans();
         return false;

@@ -30,6 +30,11 @@ struct WisdomFile {
     WisdomLines written; // what the file held when last read or written
 };
 
+// Whether the planner may hold choices the file does not: a plan the kept choices did not answer,
+// or choices held before the file was read (set with the file, cleared when it is read into an empty
+// planner or written). Read and set under the planner lock.
+bool g_unwrittenChoices = true;
+
 WisdomFile& TheWisdomFile() {
     static WisdomFile file;
     return file;
@@ -40,11 +45,6 @@ std::string ExportedWisdomLocked() {
     std::string text;
     fftwf_export_wisdom([](char c, void* out) { static_cast<std::string*>(out)->push_back(c); }, &text);
     return text;
-}
-
-std::string ExportedWisdom() {
-    std::lock_guard lock(edf_fftw_planner_mutex());
-    return ExportedWisdomLocked();
 }
 
 // Reads the text from `at` on, one expected piece after the other.
@@ -152,6 +152,8 @@ void edf_set_fftw_wisdom_file(const std::filesystem::path& path) {
     file.path = path;
     file.read = false;
     file.written.clear();
+    std::lock_guard planner(edf_fftw_planner_mutex());
+    g_unwrittenChoices = true;
 }
 
 bool EdfKeepsFftwWisdom() {
@@ -160,16 +162,35 @@ bool EdfKeepsFftwWisdom() {
     return !file.path.empty();
 }
 
-bool EdfImportFftwWisdom(std::string_view text) {
+namespace {
+
+// The import under the planner lock; `heldNone` tells whether the planner held no choices before.
+bool ImportLocked(std::string_view text, bool& heldNone) {
     const std::string terminated(text);
-    std::lock_guard lock(edf_fftw_planner_mutex());
     const std::string own = ExportedWisdomLocked();
     const std::string_view firstLine = std::string_view(own).substr(0, own.find('\n') + 1);
+    heldNone = own.size() == firstLine.size() + 2; // the first line and the closing ")\n"
     if (IsWisdomOfThisPlanner(text, firstLine) && fftwf_import_wisdom_from_string(terminated.c_str()) != 0)
         return true;
     // Entries read before the damage would stay: none of a damaged text is kept.
     fftwf_forget_wisdom();
+    g_unwrittenChoices = true;
     return false;
+}
+
+} // namespace
+
+bool EdfImportFftwWisdom(std::string_view text) {
+    std::lock_guard lock(edf_fftw_planner_mutex());
+    bool heldNone = false;
+    return ImportLocked(text, heldNone);
+}
+
+fftwf_plan EdfPlanFromKeptChoices(unsigned flags, const std::function<fftwf_plan(unsigned)>& plan) {
+    if (fftwf_plan kept = plan(flags | FFTW_WISDOM_ONLY))
+        return kept;
+    g_unwrittenChoices = true;
+    return plan(flags);
 }
 
 void EdfReadFftwWisdom() {
@@ -178,9 +199,19 @@ void EdfReadFftwWisdom() {
     if (file.path.empty() || file.read)
         return;
     file.read = true;
+    // The file's own lines are what it holds: writing the planner's choices out again to learn them
+    // cost a fifth as much as the import itself, on every job's start.
     const std::string text = ReadWholeFile(file.path);
-    if (!text.empty() && EdfImportFftwWisdom(text))
-        file.written = LinesOf(ExportedWisdom());
+    if (text.empty())
+        return;
+    std::lock_guard planner(edf_fftw_planner_mutex());
+    bool heldNone = false;
+    if (!ImportLocked(text, heldNone))
+        return;
+    file.written = LinesOf(text);
+    // FFTW writes back what it read: an empty planner now holds what the file does.
+    if (heldNone)
+        g_unwrittenChoices = false;
 }
 
 void EdfWriteFftwWisdom() {
@@ -188,11 +219,23 @@ void EdfWriteFftwWisdom() {
     std::lock_guard lock(file.lock);
     if (file.path.empty())
         return;
-    const std::string text = ExportedWisdom();
+    std::string text;
+    {
+        std::lock_guard planner(edf_fftw_planner_mutex());
+        if (!g_unwrittenChoices)
+            return;
+        text = ExportedWisdomLocked();
+        // Choices planned after this export mark themselves again.
+        g_unwrittenChoices = false;
+    }
     WisdomLines lines = LinesOf(text);
     if (std::includes(file.written.begin(), file.written.end(), lines.begin(), lines.end()) ||
         text.size() > kMaxWisdomBytes)
         return;
-    if (ReplaceFile(file.path, text))
+    if (ReplaceFile(file.path, text)) {
         file.written = std::move(lines);
+        return;
+    }
+    std::lock_guard planner(edf_fftw_planner_mutex());
+    g_unwrittenChoices = true;
 }

@@ -5,7 +5,10 @@
 // runs, so a job at a frame size met before plans almost at once. The plans made from them are the
 // ones the planner made, so a job's result does not change from one run to the next.
 
+#include <fftw3.h>
+
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 // Where the choices are kept; an empty path (the default) keeps none. Set before the dispatcher
@@ -20,6 +23,12 @@ bool EdfKeepsFftwWisdom();
 void EdfReadFftwWisdom();
 // Writes the planner's choices to the file when it holds choices the file does not.
 void EdfWriteFftwWisdom();
+
+// A plan made by `plan` with the given planner flags, from the kept choices alone when they answer
+// it (the plan the planner would make from them), else by the planner. Only a plan the kept choices
+// did not answer makes the next write look at the planner's choices: writing them out to compare
+// cost every job a fiftieth of a two-frame job's instructions. The caller holds the planner lock.
+fftwf_plan EdfPlanFromKeptChoices(unsigned flags, const std::function<fftwf_plan(unsigned)>& plan);
 
 // Hands a text of kept choices to the planner; false, and the planner back to no kept choices,
 // when FFTW does not take it (damaged, or from another FFTW or processor).

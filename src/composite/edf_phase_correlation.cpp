@@ -73,8 +73,12 @@ public:
             const int threads = fftwf_planner_nthreads();
             if (threads > 1)
                 fftwf_plan_with_nthreads(1);
-            forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial, spectral, rigour);
-            inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral, spatial, rigour);
+            forward_ = EdfPlanFromKeptChoices(rigour, [&](unsigned flags) {
+                return fftwf_plan_dft_r2c_2d(size.height, size.width, spatial, spectral, flags);
+            });
+            inverse_ = EdfPlanFromKeptChoices(rigour, [&](unsigned flags) {
+                return fftwf_plan_dft_c2r_2d(size.height, size.width, spectral, spatial, flags);
+            });
             if (threads > 1)
                 fftwf_plan_with_nthreads(threads);
         }

@@ -1,6 +1,7 @@
 #include "composite/edf_spectral_filter.h"
 
 #include "composite/edf_fftw.h"
+#include "composite/edf_fftw_wisdom.h"
 #include "composite/edf_vector_clones.h"
 #include "image/packed_dib.h"
 
@@ -51,10 +52,14 @@ int EdfSpectralFilter::Setup(int width, int height) {
         const int embed[2] = {height, int(rowFloats())};
         const int spectralEmbed[2] = {height, spectralWidth()};
         std::lock_guard lock(edf_fftw_planner_mutex());
-        forward_ = fftwf_plan_many_dft_r2c(2, n, 1, channel_, embed, 1, 0, spectrum, spectralEmbed, 1, 0,
-                                           FFTW_ESTIMATE);
-        backward_ = fftwf_plan_many_dft_c2r(2, n, 1, spectrum, spectralEmbed, 1, 0, channel_, embed, 1, 0,
-                                            FFTW_ESTIMATE);
+        forward_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+            return fftwf_plan_many_dft_r2c(2, n, 1, channel_, embed, 1, 0, spectrum, spectralEmbed, 1, 0,
+                                           flags);
+        });
+        backward_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+            return fftwf_plan_many_dft_c2r(2, n, 1, spectrum, spectralEmbed, 1, 0, channel_, embed, 1, 0,
+                                           flags);
+        });
     }
     if (forward_ == nullptr || backward_ == nullptr)
         return -1;

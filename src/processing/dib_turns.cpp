@@ -9,9 +9,10 @@
 
 namespace {
 
-// Fewer pixels than this in a part of a turn cost more to hand to another thread than to copy here:
-// a copy runs at memory speed.
-constexpr std::int64_t kLeastPartPixels = std::int64_t(1) << 20;
+// Fewer pixels than this in a part of a turn cost more to hand to another thread than to copy here.
+// A quarter of a megapixel takes some 0.15 ms to turn, many times a thread's wake-up: a 1000 x 750
+// picture is turned in two parts.
+constexpr std::int64_t kLeastPartPixels = std::int64_t(1) << 18;
 
 enum class Turn { Quarter, Half, ThreeQuarters };
 

@@ -54,19 +54,24 @@ TEST(Turns, SmallImageByHand) {
 }
 
 TEST(Turns, AgreeWithOpenCvOnRandomImages) {
-    for (int bits : {8, 24}) {
-        for (const auto& [op, code] : {std::pair{&dib_rotate90, cv::ROTATE_90_CLOCKWISE},
-                                       {&dib_rotate180, cv::ROTATE_180},
-                                       {&dib_rotate270, cv::ROTATE_90_COUNTERCLOCKWISE}}) {
-            PackedDib image = random_image(67, 131, bits, std::uint32_t(bits + code));
-            cv::Mat ref;
-            cv::rotate(to_mat(image), ref, code);
-            const BITMAPINFOHEADER before = *image.header();
-            ASSERT_TRUE(op(&image));
-            EXPECT_TRUE(same_pixels(image, ref));
-            EXPECT_EQ(image.header()->biSizeImage, before.biSizeImage); // other fields stay
+    // The larger picture is turned in parts on two threads (a part from a quarter megapixel on), an
+    // odd width putting each part's last pixel of a row elsewhere in its four-byte word.
+    dib_set_thread_count(2);
+    for (const cv::Size size : {cv::Size(67, 131), cv::Size(1001, 751)})
+        for (int bits : {8, 24}) {
+            for (const auto& [op, code] : {std::pair{&dib_rotate90, cv::ROTATE_90_CLOCKWISE},
+                                           {&dib_rotate180, cv::ROTATE_180},
+                                           {&dib_rotate270, cv::ROTATE_90_COUNTERCLOCKWISE}}) {
+                PackedDib image = random_image(size.width, size.height, bits, std::uint32_t(bits + code));
+                cv::Mat ref;
+                cv::rotate(to_mat(image), ref, code);
+                const BITMAPINFOHEADER before = *image.header();
+                ASSERT_TRUE(op(&image));
+                EXPECT_TRUE(same_pixels(image, ref)) << size << ", " << bits << " bits";
+                EXPECT_EQ(image.header()->biSizeImage, before.biSizeImage); // other fields stay
+            }
         }
-    }
+    dib_set_thread_count(0);
 }
 
 TEST(Turns, SubBytePixelsAndRefusals) {
