@@ -105,48 +105,19 @@ std::size_t BytesBeforeBoundary(const std::uint8_t* p, std::size_t bytes, std::s
     return s.pixelBytes == 2 && head % 2 == 0 ? std::min(bytes, head) : 0;
 }
 
-// 24 bytes a step in place on 32-byte vectors (AVX2 turns bytes only within each 16-byte half): the
-// bytes loaded are spread so that each half holds 12 of them (whole pixels of every format), turned
-// there by the first 12 indices of a 16-byte step, and packed together again, the last 8 bytes as
-// they were loaded; the next store writes over them. Swapped samples go 32 bytes a step.
-// 24 turned bytes of `loaded`, then its bytes 24 to 31 as they were.
-__attribute__((target("avx2"))) inline __m256i TurnedInHalves(__m256i loaded, __m256i spread,
-                                                              __m256i turnHalves, __m256i pack) {
-    const __m256i packed = _mm256_permutevar8x32_epi32(
-        _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(loaded, spread), turnHalves), pack);
-    return _mm256_blend_epi32(packed, loaded, 0x80);
-}
-
-__attribute__((target("avx2"))) void ShuffleAvx2(std::uint8_t* p, std::size_t bytes, SerRowTurn turn) {
+// Swapped samples in place, 32 bytes a step. (Pixels turned round in place by AVX2, in 24-byte steps
+// as the copy takes them, measured no faster than the 16-byte steps, and slower on frames in the
+// second-level cache: they take those.)
+__attribute__((target("avx2"))) void SwapAvx2(std::uint8_t* p, std::size_t bytes, SerRowTurn turn) {
     const PixelShuffle s = ShuffleOf(turn);
-    std::size_t at = 0;
-    if (s.pixelBytes == 2) {
-        at = BytesBeforeBoundary(p, bytes, 32, s);
-        ShuffleScalar(p, at, s);
-        const __m256i swap = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(StepIndicesOf<16>(turn).data())));
-        for (; at + 32 <= bytes; at += 32)
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(p + at),
-                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)), swap));
-        return ShuffleSsse3(p + at, bytes - at, turn);
-    }
-    const __m256i turnHalves = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(StepIndicesOf<16, 12>(turn).data())));
-    const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
-    const __m256i pack = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
-    if (bytes >= 32) {
-        __m256i current = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        for (; at + 24 + 32 <= bytes; at += 24) {
-            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 24));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + at),
-                                TurnedInHalves(current, spread, turnHalves, pack));
-            current = next;
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + at),
-                            TurnedInHalves(current, spread, turnHalves, pack));
-        at += 24;
-    }
+    std::size_t at = BytesBeforeBoundary(p, bytes, 32, s);
+    ShuffleScalar(p, at, s);
+    const __m256i swap = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(StepIndicesOf<16>(turn).data())));
+    for (; at + 32 <= bytes; at += 32)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(p + at),
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)), swap));
     ShuffleSsse3(p + at, bytes - at, turn);
 }
 
@@ -280,7 +251,8 @@ SerRowTurn SerRowTurnFor(bool wideSamples, bool otherByteOrder, bool redFirst) {
 }
 
 VectorLevel SerTurnLevel(SerRowTurn turn) {
-    return WidestTurnLevel(turn);
+    const VectorLevel widest = WidestTurnLevel(turn);
+    return widest == VectorLevel::Avx2 && turn != SerRowTurn::SwapBytes ? VectorLevel::Ssse3 : widest;
 }
 
 VectorLevel SerRowCopyLevel(SerRowTurn turn) {
@@ -293,7 +265,7 @@ void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn) {
     case VectorLevel::Avx512:
         return ShuffleVbmi(samples, bytes, turn);
     case VectorLevel::Avx2:
-        return ShuffleAvx2(samples, bytes, turn);
+        return SwapAvx2(samples, bytes, turn);
     case VectorLevel::Ssse3:
         return ShuffleSsse3(samples, bytes, turn);
 #endif

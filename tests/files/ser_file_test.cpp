@@ -22,11 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every vector level this machine has, the widest first: the turns of the samples have a version for
-// each (the row copy's own tests say which levels a machine skips).
+// Every vector level this machine has (up to the one SCOPE_VECTOR_LEVEL allows), the widest first: the turns
+// of the samples have a version for each (the row copy's own tests say which levels a machine skips).
 std::vector<VectorLevel> LevelsOfThisMachine() {
     std::vector<VectorLevel> levels;
-    for (int level = int(ProcessorVectorLevel()); level >= 0; --level)
+    for (int level = int(ActiveVectorLevel()); level >= 0; --level)
         levels.push_back(VectorLevel(level));
     return levels;
 }

@@ -62,14 +62,15 @@ std::vector<std::uint8_t> PictureRow(const RowFormat& f, const std::vector<std::
     return row;
 }
 
-// Runs `body` at every vector level the processor has, the widest first, and says which levels no
-// version of the turns ran at on this machine.
+// Runs `body` at every vector level the processor has (up to the one SCOPE_VECTOR_LEVEL allows), the
+// widest first, and says which levels no version of the turns ran at.
 template <typename Body> void AtEveryLevel(Body body) {
     std::set<VectorLevel> ran;
-    for (int level = int(ProcessorVectorLevel()); level >= 0; --level) {
+    for (int level = int(ActiveVectorLevel()); level >= 0; --level) {
         const ScopedVectorLevelCeiling ceiling{VectorLevel(level)};
         SCOPED_TRACE(std::string("level ") + VectorLevelName(VectorLevel(level)));
-        ran.insert(SerTurnLevel(SerRowTurn::TurnPixels8));
+        ran.insert(SerRowCopyLevel(SerRowTurn::TurnPixels8));
+        ran.insert(SerTurnLevel(SerRowTurn::SwapBytes));
         body();
         if (::testing::Test::HasFatalFailure())
             return;
