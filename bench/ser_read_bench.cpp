@@ -55,19 +55,6 @@ std::string CaseName(const Case& c) {
            "-bit" + (c.otherByteOrder ? " swapped" : "");
 }
 
-// What our side does beyond the reference's one read of the frame, as printed beside each verdict.
-std::string OursDoes(const Case& c) {
-    std::string what = "rows copied into place turned over out of a mapping of the file (a window of "
-                       "256 MB, moved along the file); a frame larger than a processor's share of the "
-                       "last-level cache stored past the cache";
-    const bool swaps = c.depth > 8 && c.otherByteOrder, turnsPixels = c.colourId == 100;
-    if (swaps || turnsPixels)
-        what += std::string(", in that copy: ") + (swaps ? "bytes swapped" : "") +
-                (swaps && turnsPixels ? " and " : "") +
-                (turnsPixels ? "red-green-blue to blue-green-red" : "");
-    return what;
-}
-
 std::uint64_t FrameBytes(const Case& c) {
     return std::uint64_t(c.width) * std::uint64_t(c.height) * (c.depth > 8 ? 2 : 1) * (c.colourId ? 3 : 1);
 }
@@ -123,6 +110,26 @@ const fs::path& FileOf(int index) {
     return path;
 }
 
+// What our side does beyond the reference's one read of the frame, as printed beside each verdict:
+// the road the frame's bytes took and the vector level of the pass that turned its samples (the
+// kernel levels follow SCOPE_VECTOR_LEVEL).
+std::string OursDoes(int index) {
+    SerFile file;
+    PackedDib picture;
+    if (file.Open(FileOf(index)) != SerFile::kOpened || !file.ReadFrameInto(0, picture))
+        return "does not read";
+    const SerFrameReading reading = file.LastReading();
+    const Case& c = kCases[index];
+    const bool swaps = c.depth > 8 && c.otherByteOrder, turnsPixels = c.colourId == 100;
+    std::string what = std::string("read road: ") + SerFrameRoadName(reading.road);
+    if (swaps || turnsPixels)
+        what += std::string("; ") + (swaps ? "bytes swapped" : "") + (swaps && turnsPixels ? " and " : "") +
+                (turnsPixels ? "red-green-blue to blue-green-red" : "");
+    if (reading.turn != SerRowTurn::None || reading.road != SerFrameRoad::ReadRowsIntoPlace)
+        what += std::string(", kernel level ") + VectorLevelName(reading.level);
+    return what;
+}
+
 void BM_Playback(benchmark::State& state) {
     const int index = int(state.range(0));
     SerFile file;
@@ -139,8 +146,8 @@ void BM_Playback(benchmark::State& state) {
     state.SetLabel(CaseName(kCases[index]));
 }
 
-// Each time the file opened anew and played through once: the mapping's pages are mapped again
-// (first touches), which playback of a file already open does not pay.
+// Each time the file opened anew and played through once: what a window's first playback of a file
+// costs (with frames copied out of a mapping of the file it paid every page's first touch again).
 void BM_FirstPlayback(benchmark::State& state) {
     const int index = int(state.range(0));
     PackedDib picture;
@@ -214,8 +221,8 @@ int main(int argc, char** argv) {
         "SerFile::ReadFrame into a new picture, on the calling thread; the reference, one pread() of\n"
         "the frame's bytes into one kept buffer on one thread. Both read every frame of the same file\n"
         "out of the file cache. Beyond that read ours does:\n");
-    for (const Case& c : kCases)
-        std::printf("  %-30s %s\n", CaseName(c).c_str(), OursDoes(c).c_str());
+    for (int i = 0; i < int(std::size(kCases)); ++i)
+        std::printf("  %-30s %s\n", CaseName(kCases[i]).c_str(), OursDoes(i).c_str());
     reporter.print_heading("a plain pread() of each frame into one buffer");
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);

@@ -3,8 +3,6 @@
 #include "files/ser_demosaic.h"
 #include "files/ser_row_copy.h"
 #include "image/picture_for_overwrite.h"
-#include "platform/copy_past_cache.h"
-#include "platform/mapped_read_guard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,14 +39,18 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
     return true;
 }
 
-// Frames are copied out of the file cache turned over (the picture keeps its bottom row first)
-// through a mapping of the file, each row into its place, its samples turned on the way where they
-// need it: one pass, where a read puts the bytes only where they lie in the file. Where the file
-// cannot be mapped they are read: the kernel's copy of one piece costs the same whatever its length,
-// so rows from this length on go straight into place, one piece each of a vectored read (from 1 KiB
-// rows on no slower than staging, and faster from 2 KiB on), and samples that need turning are
-// turned in a pass over the picture after the read; shorter rows are read many at a time into a
-// staging buffer, which stays in the processor's cache, and copied into place from there.
+// Frames are read, never copied out of a mapping of the file: on some machines a copy out of a
+// mapping costs several times a read of the same bytes (each page's first touch and the walk of the
+// mapping's page tables, where a read copies through the kernel's own mapping of the file cache),
+// and where it had won it was by a fifth of a read. The picture keeps its bottom row first: the
+// frame is turned over on its way in. Each read call costs as much as copying several KiB, so a
+// frame goes in as few reads as it can. A frame whose rows lie one after another in the picture and
+// that fits in half of a core's second-level cache is read whole in the file's order and turned over
+// in place (and its samples turned on the way) while in the cache. In a larger frame each row of
+// this length or more goes straight into place, one piece of a vectored read, the samples turned in
+// a pass after it; shorter rows are read many at a time into a staging buffer, which stays in the
+// cache, and copied into place from there turned.
+constexpr std::size_t kTurnOverInCacheBytes = std::size_t(512) << 10;
 constexpr std::size_t kStraightRowBytes = 1024;
 constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
 
@@ -143,6 +146,18 @@ std::uint32_t FramesOnDisk(const SerHeader& h, std::uint64_t bytesAfterHeader, s
 
 } // namespace
 
+const char* SerFrameRoadName(SerFrameRoad road) {
+    switch (road) {
+    case SerFrameRoad::ReadTurnedOverInCache:
+        return "one read, turned over in the cache";
+    case SerFrameRoad::ReadRowsIntoPlace:
+        return "vectored read, each row into place";
+    case SerFrameRoad::ReadThroughStaging:
+        return "reads through a staging buffer";
+    }
+    return "";
+}
+
 bool SerHeader::HasFileId() const {
     return std::memcmp(bytes.data(), kFileId, 14) == 0;
 }
@@ -181,7 +196,6 @@ SerFile::~SerFile() {
 }
 
 void SerFile::Close() {
-    mapping_.Detach();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -217,8 +231,6 @@ int SerFile::Open(const std::filesystem::path& path) {
     if (wholeFrames == 0)
         return fail(kNoWholeFrame);
     fd_ = fd;
-    if (access_ == SerFrameAccess::Mapped)
-        mapping_.Attach(fd, std::uint64_t(size));
     header_ = h;
     frames_ = FramesOnDisk(h, std::uint64_t(size) - SerHeader::kSize, wholeFrames);
     cut_ = frames_ != h.FrameCount();
@@ -259,24 +271,15 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
 // says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
-    if (const std::uint8_t* mapped = mapping_.Bytes(offset, std::uint64_t(rowBytes) * rows)) {
-        // A frame too large to stay in the cache is written past it: its lines go out unread.
-        const SerRowStores stores = CopyGoesPastCache(std::uint64_t(rowBytes) * rows)
-                                        ? SerRowStores::PastCache
-                                        : SerRowStores::Cached;
-        auto copyRows = [&] {
-            for (std::size_t row = 0; row < rows; ++row)
-                CopySerRow(buffer + (rows - 1 - row) * stride, mapped + row * rowBytes, rowBytes, turn,
-                           SerRowKernel::Widest, stores);
-        };
-        // A file shortened since it was opened stops the copy: the frame is refused, as a short
-        // read refuses it.
-        const bool copied = RunMappedCopy(copyRows);
-        if (stores == SerRowStores::PastCache)
-            FinishCopiesPastCache();
-        return copied;
+    if (stride == rowBytes && rowBytes * rows <= kTurnOverInCacheBytes) {
+        lastReading_ = {SerFrameRoad::ReadTurnedOverInCache, turn, SerRowCopyLevel(turn)};
+        if (!ReadAt(fd_, buffer, rowBytes * rows, offset))
+            return false;
+        TurnOverSerRows(buffer, rowBytes, rows, turn);
+        return true;
     }
     if (rowBytes >= kStraightRowBytes) {
+        lastReading_ = {SerFrameRoad::ReadRowsIntoPlace, turn, SerTurnLevel(turn)};
         if (!ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset))
             return false;
         // Rows without padding between them are turned as one run.
@@ -287,6 +290,7 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
                 TurnSerSamples(buffer + row * stride, rowBytes, turn);
         return true;
     }
+    lastReading_ = {SerFrameRoad::ReadThroughStaging, turn, SerRowCopyLevel(turn)};
     const std::size_t rowsPerRead = std::min(rows, std::max<std::size_t>(1, kStagingBytes / rowBytes));
     if (stagingBytes_ < rowsPerRead * rowBytes) {
         // Not cleared first: every read fills what its rows take.
@@ -432,11 +436,8 @@ bool SerFile::DeleteCurrentFrame() {
         Close();
         return true;
     }
-    mapping_.Detach();
     ::close(fd_);
     fd_ = fresh;
-    if (const std::int64_t freshSize = FileSize(fresh); freshSize >= 0 && access_ == SerFrameAccess::Mapped)
-        mapping_.Attach(fresh, std::uint64_t(freshSize));
     header_ = newHeader;
     frames_ = newHeader.FrameCount();
     cut_ = false;

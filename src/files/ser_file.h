@@ -5,7 +5,6 @@
 
 #include "files/ser_row_copy.h"
 #include "image/packed_dib.h"
-#include "platform/mapped_file_window.h"
 
 #include <array>
 #include <cstdint>
@@ -44,10 +43,20 @@ struct SerHeader {
     void SetU32(std::size_t at, std::uint32_t v);
 };
 
-// How frames come out of the file: copied through a mapping of it (one pass, each row into its
-// place and turned on the way), or read into place and turned after. Reads are also what a file
-// that cannot be mapped gets.
-enum class SerFrameAccess { Mapped, Read };
+// The road a frame's bytes took out of the file, for benchmarks and tests: one read of the whole frame
+// into the picture in the file's row order, turned over there while it is in the cache; one vectored
+// read putting every row in its place, the samples turned in a pass after it; or reads of many rows
+// at a time into a staging buffer, each row copied into its place turned.
+enum class SerFrameRoad { ReadTurnedOverInCache, ReadRowsIntoPlace, ReadThroughStaging };
+const char* SerFrameRoadName(SerFrameRoad road);
+
+// How the last frame was read: its road, the turn of its samples and the vector level of the pass
+// that turned them (Baseline where there was nothing to turn and no copy).
+struct SerFrameReading {
+    SerFrameRoad road = SerFrameRoad::ReadRowsIntoPlace;
+    SerRowTurn turn = SerRowTurn::None;
+    VectorLevel level = VectorLevel::Baseline;
+};
 
 class SerFile {
 public:
@@ -62,7 +71,6 @@ public:
     static constexpr std::int32_t kPrevious = INT32_MIN;
 
     SerFile() = default;
-    explicit SerFile(SerFrameAccess access) : access_(access) {}
     ~SerFile();
     SerFile(const SerFile&) = delete;
     SerFile& operator=(const SerFile&) = delete;
@@ -95,6 +103,7 @@ public:
     // The header's count is not the frames the file holds: the recording was cut off.
     bool CutShort() const { return cut_; }
     std::int64_t Index() const { return index_; }
+    SerFrameReading LastReading() const { return lastReading_; }
 
 private:
     bool ReadGreyFrame(PackedDib& picture);
@@ -106,7 +115,6 @@ private:
                             std::uint64_t offset, SerRowTurn turn);
     bool SwapsSampleBytes() const;
 
-    SerFrameAccess access_ = SerFrameAccess::Mapped;
     int fd_ = -1;
     std::filesystem::path path_;
     SerHeader header_;
@@ -117,7 +125,7 @@ private:
     std::uint64_t frameBytes_ = 0;            // the buffer's size
     std::unique_ptr<std::uint8_t[]> staging_; // a few rows at a time on their way into place
     std::size_t stagingBytes_ = 0;
-    MappedFileWindow mapping_; // the frames are copied out of the file cache through it
+    SerFrameReading lastReading_;
 };
 
 // Frame 0 of a SER file, for thumbnails and previews; empty when the file cannot be read.

@@ -1,7 +1,5 @@
 #include "files/ser_row_copy.h"
 
-#include "platform/copy_past_cache.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -98,6 +96,31 @@ __attribute__((target("ssse3"))) void ShuffleSsse3(std::uint8_t* p, std::size_t 
     ShuffleScalar(p + at, bytes - at, s);
 }
 
+// Where swapped samples are turned in place, the whole pixels before the first `align`-byte boundary
+// (none when no pixel begins on one): the vector stores after them then lie in whole cache lines,
+// each stored once instead of two part lines (a third of the pass over a frame).
+std::size_t BytesBeforeBoundary(const std::uint8_t* p, std::size_t bytes, std::size_t align,
+                                const PixelShuffle& s) {
+    const std::size_t head = std::size_t(-reinterpret_cast<std::uintptr_t>(p) & (align - 1));
+    return s.pixelBytes == 2 && head % 2 == 0 ? std::min(bytes, head) : 0;
+}
+
+// Swapped samples in place, 32 bytes a step. (Pixels turned round in place by AVX2, in 24-byte steps
+// as the copy takes them, measured no faster than the 16-byte steps, and slower on frames in the
+// second-level cache: they take those.)
+__attribute__((target("avx2"))) void SwapAvx2(std::uint8_t* p, std::size_t bytes, SerRowTurn turn) {
+    const PixelShuffle s = ShuffleOf(turn);
+    std::size_t at = BytesBeforeBoundary(p, bytes, 32, s);
+    ShuffleScalar(p, at, s);
+    const __m256i swap = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(StepIndicesOf<16>(turn).data())));
+    for (; at + 32 <= bytes; at += 32)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(p + at),
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)), swap));
+    ShuffleSsse3(p + at, bytes - at, turn);
+}
+
 // The same 64 bytes a step, one permutation across the whole vector (21 pixels of 8-bit samples, 10
 // of 16-bit ones, or 32 samples).
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ShuffleVbmi(std::uint8_t* p, std::size_t bytes,
@@ -108,9 +131,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ShuffleVbmi(std::uin
     const std::size_t step = 64 / s.pixelBytes * s.pixelBytes;
     // (The masked form: GCC 12 takes the plain one's undefined merge operand for an uninitialised read.)
     constexpr __mmask64 kAllBytes = ~__mmask64(0);
-    std::size_t at = 0;
-    if (bytes >= 64) {
-        __m512i current = _mm512_loadu_si512(p);
+    std::size_t at = BytesBeforeBoundary(p, bytes, 64, s);
+    ShuffleScalar(p, at, s);
+    if (bytes - at >= 64) {
+        __m512i current = _mm512_loadu_si512(p + at);
         for (; at + step + 64 <= bytes; at += step) {
             const __m512i next = _mm512_loadu_si512(p + at + step);
             _mm512_storeu_si512(p + at, _mm512_maskz_permutexvar_epi8(kAllBytes, permutation, current));
@@ -192,121 +216,28 @@ ShuffleCopyVbmi(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, S
     }
 }
 
-// Each output byte of a turn comes from a byte of its own pixel, at most this many bytes away.
-int ReachOf(const PixelShuffle& s) {
-    int reach = 0;
-    for (std::size_t k = 0; k < s.pixelBytes; ++k)
-        reach = std::max(reach, std::abs(int(s.from[k]) - int(k)));
-    return reach;
-}
-
-// The two in-half shuffles that make 32 turned bytes, starting at a row offset of `phase` modulo the
-// pixel size, from two loads: one `reach` bytes before the output's place, one `reach` bytes after.
-// Each output byte is in one of them within its 16-byte half; the other shuffle gives it zero.
-struct PastCacheShuffles {
-    std::array<std::uint8_t, 32> before, after;
-};
-
-std::array<PastCacheShuffles, 6> PastCacheShufflesOf(const PixelShuffle& s) {
-    std::array<PastCacheShuffles, 6> phases{};
-    const int reach = ReachOf(s);
-    for (std::size_t phase = 0; phase < s.pixelBytes; ++phase)
-        for (int i = 0; i < 32; ++i) {
-            const std::size_t inPixel = (phase + std::size_t(i)) % s.pixelBytes;
-            const int offset = int(s.from[inPixel]) - int(inPixel); // from the output byte's place
-            const int inHalf = i % 16 + offset + reach;             // in the load before
-            const bool fromBefore = inHalf < 16;
-            phases[phase].before[std::size_t(i)] = fromBefore ? std::uint8_t(inHalf) : 0x80;
-            phases[phase].after[std::size_t(i)] = fromBefore ? 0x80 : std::uint8_t(inHalf - 2 * reach);
-        }
-    return phases;
-}
-
-const std::array<PastCacheShuffles, 6>& PastCacheShufflesFor(SerRowTurn turn) {
-    static const auto tables = [] {
-        std::array<std::array<PastCacheShuffles, 6>, 5> t{};
-        for (std::size_t k = 0; k < t.size(); ++k)
-            t[k] = PastCacheShufflesOf(ShuffleOf(SerRowTurn(k)));
-        return t;
-    }();
-    return tables[std::size_t(turn)];
-}
-
-// 32 turned bytes of output at `from`'s place.
-__attribute__((target("avx2"))) inline __m256i TurnedPastCache(const std::uint8_t* from, std::size_t reach,
-                                                               const PastCacheShuffles& shuffles) {
-    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - reach));
-    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + reach));
-    return _mm256_or_si256(
-        _mm256_shuffle_epi8(before,
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles.before.data()))),
-        _mm256_shuffle_epi8(after,
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles.after.data()))));
-}
-
-// A turning copy whose whole 64-byte lines of `to` are stored past the cache, each line made of two
-// 32-byte vectors put together from loads either side of their place. (The 24-byte steps of the
-// cached copy overlap their stores, which stores past the cache cannot do: a line written in parts
-// goes out to memory in parts.) The part lines at the row's ends, and a first line whose loads would
-// begin before the row, go the usual way through a small buffer.
-__attribute__((target("avx2"))) void ShuffleCopyPastCacheAvx2(std::uint8_t* to, const std::uint8_t* from,
-                                                              std::size_t bytes, SerRowTurn turn) {
-    const PixelShuffle s = ShuffleOf(turn);
-    const auto& shuffles = PastCacheShufflesFor(turn);
-    const std::size_t reach = std::size_t(ReachOf(s));
-    std::size_t start = std::size_t(-reinterpret_cast<std::uintptr_t>(to) & 63);
-    if (start < reach)
-        start += 64;
-    std::size_t at = start;
-    if (start + 64 + reach <= bytes) {
-        const std::size_t phaseStep = 32 % s.pixelBytes;
-        std::size_t phase = at % s.pixelBytes;
-        auto advance = [&](std::size_t ph) {
-            ph += phaseStep;
-            return ph >= s.pixelBytes ? ph - s.pixelBytes : ph;
-        };
-        for (; at + 64 + reach <= bytes; at += 64) {
-            const std::size_t second = advance(phase);
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(to + at),
-                                TurnedPastCache(from + at, reach, shuffles[phase]));
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(to + at + 32),
-                                TurnedPastCache(from + at + 32, reach, shuffles[second]));
-            phase = advance(second);
-        }
-    } else {
-        at = start = 0;
-    }
-    // The ends through a small buffer, whole pixels at a time. The head is under two lines and a
-    // pixel; the tail under a line, the reach and a pixel, or a whole row too short for the loop.
-    std::uint8_t ends[256];
-    const std::size_t headBytes = std::min(bytes, (start + s.pixelBytes - 1) / s.pixelBytes * s.pixelBytes);
-    if (start > 0) {
-        ShuffleCopySsse3(ends, from, headBytes, turn);
-        std::memcpy(to, ends, start);
-    }
-    const std::size_t tailFrom = at / s.pixelBytes * s.pixelBytes;
-    if (at < bytes) {
-        ShuffleCopySsse3(ends, from + tailFrom, bytes - tailFrom, turn);
-        std::memcpy(to + at, ends + (at - tailFrom), bytes - at);
-    }
-}
-
-bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 bool HasVbmi() {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512vbmi");
     return has;
 }
 #endif
+
+// The widest usable level with a version of the turn: AVX-512 also needs the byte permutations
+// (VBMI), which not every processor of that level has.
+VectorLevel WidestTurnLevel(SerRowTurn turn) {
+    if (turn == SerRowTurn::None)
+        return VectorLevel::Baseline;
+#if defined(__x86_64__)
+    if (VectorLevelUsable(VectorLevel::Avx512) && HasVbmi())
+        return VectorLevel::Avx512;
+    if (VectorLevelUsable(VectorLevel::Avx2))
+        return VectorLevel::Avx2;
+    if (VectorLevelUsable(VectorLevel::Ssse3))
+        return VectorLevel::Ssse3;
+#endif
+    return VectorLevel::Baseline;
+}
 
 } // namespace
 
@@ -319,42 +250,63 @@ SerRowTurn SerRowTurnFor(bool wideSamples, bool otherByteOrder, bool redFirst) {
     return swap ? SerRowTurn::TurnPixels16SwapBytes : SerRowTurn::TurnPixels16;
 }
 
-void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn) {
-    if (turn == SerRowTurn::None)
-        return;
-    const PixelShuffle shuffle = ShuffleOf(turn);
-#if defined(__x86_64__)
-    if (HasVbmi())
-        return ShuffleVbmi(samples, bytes, turn);
-    if (HasSsse3())
-        return ShuffleSsse3(samples, bytes, turn);
-#endif
-    ShuffleScalar(samples, bytes, shuffle);
+VectorLevel SerTurnLevel(SerRowTurn turn) {
+    const VectorLevel widest = WidestTurnLevel(turn);
+    return widest == VectorLevel::Avx2 && turn != SerRowTurn::SwapBytes ? VectorLevel::Ssse3 : widest;
 }
 
-void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn,
-                SerRowKernel kernel, SerRowStores stores) {
-    // A row out of the staging buffer, turned in the copy: one pass instead of a copy and a turn.
-    if (turn == SerRowTurn::None) {
-        if (stores == SerRowStores::PastCache)
-            CopyPastCache(to, from, bytes);
-        else
-            std::memcpy(to, from, bytes);
-        return;
-    }
-    const PixelShuffle shuffle = ShuffleOf(turn);
+VectorLevel SerRowCopyLevel(SerRowTurn turn) {
+    return WidestTurnLevel(turn);
+}
+
+void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn) {
+    switch (SerTurnLevel(turn)) {
 #if defined(__x86_64__)
-    if (stores == SerRowStores::PastCache &&
-        (kernel == SerRowKernel::Widest || kernel == SerRowKernel::Avx2) && HasAvx2())
-        return ShuffleCopyPastCacheAvx2(to, from, bytes, turn);
-    if (kernel == SerRowKernel::Widest && HasVbmi())
+    case VectorLevel::Avx512:
+        return ShuffleVbmi(samples, bytes, turn);
+    case VectorLevel::Avx2:
+        return SwapAvx2(samples, bytes, turn);
+    case VectorLevel::Ssse3:
+        return ShuffleSsse3(samples, bytes, turn);
+#endif
+    default:
+        return turn == SerRowTurn::None ? void() : ShuffleScalar(samples, bytes, ShuffleOf(turn));
+    }
+}
+
+void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn) {
+    switch (turn == SerRowTurn::None ? VectorLevel::Baseline : SerRowCopyLevel(turn)) {
+#if defined(__x86_64__)
+    case VectorLevel::Avx512:
         return ShuffleCopyVbmi(to, from, bytes, turn);
-    if ((kernel == SerRowKernel::Widest || kernel == SerRowKernel::Avx2) && HasAvx2())
+    case VectorLevel::Avx2:
         return ShuffleCopyAvx2(to, from, bytes, turn);
-    if (kernel != SerRowKernel::Scalar && HasSsse3())
+    case VectorLevel::Ssse3:
         return ShuffleCopySsse3(to, from, bytes, turn);
 #endif
-    (void)kernel;
-    (void)stores;
-    ShuffleCopyScalar(to, from, bytes, shuffle);
+    default:
+        if (turn == SerRowTurn::None)
+            std::memcpy(to, from, bytes);
+        else
+            ShuffleCopyScalar(to, from, bytes, ShuffleOf(turn));
+    }
+}
+
+void TurnOverSerRows(std::uint8_t* first, std::size_t rowBytes, std::size_t count, SerRowTurn turn) {
+    // Each pair of rows exchanged a piece at a time through a buffer that stays in the first-level
+    // cache; a piece holds whole pixels of every format (1, 2, 3 or 6 bytes).
+    constexpr std::size_t kPiece = 64 * 63;
+    alignas(64) std::uint8_t held[kPiece];
+    for (std::size_t i = 0; i < count / 2; ++i) {
+        std::uint8_t* const top = first + i * rowBytes;
+        std::uint8_t* const bottom = first + (count - 1 - i) * rowBytes;
+        for (std::size_t at = 0; at < rowBytes; at += kPiece) {
+            const std::size_t piece = std::min(kPiece, rowBytes - at);
+            CopySerRow(held, top + at, piece, turn);
+            CopySerRow(top + at, bottom + at, piece, turn);
+            std::memcpy(bottom + at, held, piece);
+        }
+    }
+    if (count % 2 == 1)
+        TurnSerSamples(first + count / 2 * rowBytes, rowBytes, turn);
 }

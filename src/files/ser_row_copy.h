@@ -1,8 +1,11 @@
 #pragma once
 // Turning SER frame samples into a picture's layout: the two bytes of 16-bit samples of the other
 // byte order swapped, red-green-blue pixels turned to the picture's blue-green-red, or both; in
-// place over rows already read into the picture, or in one pass while copying them out of a mapping
-// of the file or a staging buffer.
+// place over rows already read into the picture, or in one pass while copying rows out of a buffer
+// that holds them as the file does. Each has versions for several vector levels
+// (platform/vector_level.h); the widest usable one that measured faster than the one below it runs.
+
+#include "platform/vector_level.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +25,15 @@ SerRowTurn SerRowTurnFor(bool wideSamples, bool otherByteOrder, bool redFirst);
 // Turns `bytes` bytes (whole pixels) in place.
 void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn);
 
-// The instructions a turning copy uses: the widest the processor has, or (for tests) a narrower set.
-enum class SerRowKernel { Widest, Avx2, Ssse3, Scalar };
-
-// How a turning copy writes: through the cache as usual, or its whole cache lines past it
-// (copy_past_cache.h; FinishCopiesPastCache after the last row).
-enum class SerRowStores { Cached, PastCache };
-
 // Copies `bytes` bytes (whole pixels) from `from` to `to`, turned as asked, in one pass; reads and
 // writes no byte outside the two rows.
-void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn,
-                SerRowKernel kernel = SerRowKernel::Widest, SerRowStores stores = SerRowStores::Cached);
+void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn);
+
+// Turns `count` rows of `rowBytes` each, lying one after another, over in place (the first row
+// becomes the last), their samples turned as asked on the way.
+void TurnOverSerRows(std::uint8_t* first, std::size_t rowBytes, std::size_t count, SerRowTurn turn);
+
+// The vector level the in-place turn and the turning copy of `turn` run at now (Baseline for no turn,
+// which is a plain copy).
+VectorLevel SerTurnLevel(SerRowTurn turn);
+VectorLevel SerRowCopyLevel(SerRowTurn turn);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Frames copied out of a mapping of the file, and read where a file cannot be mapped.
-constexpr SerFrameAccess kAccesses[] = {SerFrameAccess::Mapped, SerFrameAccess::Read};
-
-const char* AccessName(SerFrameAccess access) {
-    return access == SerFrameAccess::Mapped ? "mapped" : "read";
+// Every vector level this machine has (up to the one SCOPE_VECTOR_LEVEL allows), the widest first: the turns
+// of the samples have a version for each (the row copy's own tests say which levels a machine skips).
+std::vector<VectorLevel> LevelsOfThisMachine() {
+    std::vector<VectorLevel> levels;
+    for (int level = int(ActiveVectorLevel()); level >= 0; --level)
+        levels.push_back(VectorLevel(level));
+    return levels;
 }
 
 struct SerLayout {
@@ -186,29 +189,25 @@ TEST_F(SerTest, EveryWholeFrameOfARecordingCutOffIsShown) {
 }
 
 // Another program shortens the file while a window shows it: the frames gone cannot be read, the
-// program goes on, and the frames left still read.
+// program goes on, and the frames left still read; on each road a frame's bytes take (a small frame
+// in one read, a large one row by row, short rows through the staging buffer).
 TEST_F(SerTest, AFileShortenedWhileOpenRefusesTheFramesItLost) {
     for (const SerLayout& layout :
          {SerLayout{.width = 1024, .height = 16, .frames = 4},
-          SerLayout{.width = 1024, .height = 16, .depth = 16, .littleEndian = 1, .frames = 4}}) {
-        SCOPED_TRACE(layout.depth);
-        for (const SerFrameAccess access : kAccesses) {
-            SCOPED_TRACE(AccessName(access));
-#if defined(__SANITIZE_THREAD__)
-            // Its runtime ends the program on the mapping's bus error before the guard's handler runs.
-            if (access == SerFrameAccess::Mapped)
-                continue;
-#endif
-            const fs::path p = Write(MakeSer(layout));
-            SerFile f(access);
-            ASSERT_EQ(f.Open(p), SerFile::kOpened);
-            PackedDib picture = f.ReadFrame(-4);
-            ASSERT_TRUE(picture);
-            fs::resize_file(p, 178 + 2 * f.Header().FrameBytes());
-            EXPECT_FALSE(f.ReadFrameInto(-4, picture));
-            EXPECT_FALSE(f.ReadFrame(-3));
-            EXPECT_TRUE(f.ReadFrame(-2));
-        }
+          SerLayout{.width = 1024, .height = 16, .depth = 16, .littleEndian = 1, .frames = 4},
+          SerLayout{.width = 1024, .height = 1024, .depth = 16, .littleEndian = 1, .frames = 4},
+          SerLayout{.width = 1000, .height = 600, .frames = 4}}) {
+        SCOPED_TRACE(std::to_string(layout.width) + "x" + std::to_string(layout.height) + " depth " +
+                     std::to_string(layout.depth));
+        const fs::path p = Write(MakeSer(layout));
+        SerFile f;
+        ASSERT_EQ(f.Open(p), SerFile::kOpened);
+        PackedDib picture = f.ReadFrame(-4);
+        ASSERT_TRUE(picture);
+        fs::resize_file(p, 178 + 2 * f.Header().FrameBytes());
+        EXPECT_FALSE(f.ReadFrameInto(-4, picture));
+        EXPECT_FALSE(f.ReadFrame(-3));
+        EXPECT_TRUE(f.ReadFrame(-2));
     }
 }
 
@@ -387,16 +386,19 @@ TEST(SerPictures, BottomFirstRowsMakeTheSamePicture) {
         }
 }
 
-// Every sample of every row lands in place whichever way a frame's rows travel: many short rows at a
-// time through a staging buffer (in several reads when the frame is larger than one), long rows
-// straight into place in batches of one vectored read (1024 rows on Linux), with padded rows, and
-// wide samples whose bytes are swapped on the way.
+// Every sample of every row lands in place whichever way a frame's rows travel: a small frame in one
+// read turned over in place, many short rows at a time through a staging buffer (in several reads
+// when the frame is larger than one), long rows straight into place in batches of one vectored read
+// (1024 rows on Linux), with padded rows, and wide samples whose bytes are swapped on the way; at
+// every vector level.
 TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
     struct Case {
         std::uint32_t width, height, depth, littleEndian;
     };
-    for (const Case c : {Case{8, 2500, 8, 0}, Case{1001, 700, 8, 0}, Case{2048, 1100, 16, 0},
-                         Case{1001, 600, 16, 1}, Case{2048, 300, 12, 1}, Case{513, 1100, 16, 1}}) {
+    std::set<SerFrameRoad> roads;
+    for (const Case c :
+         {Case{8, 2500, 8, 0}, Case{1001, 700, 8, 0}, Case{2048, 1100, 16, 0}, Case{1000, 600, 8, 0},
+          Case{1001, 600, 16, 1}, Case{2048, 300, 12, 1}, Case{513, 1100, 16, 1}, Case{64, 301, 16, 1}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " depth " +
                      std::to_string(c.depth) + " flag " + std::to_string(c.littleEndian));
         const SerLayout s{.width = c.width,
@@ -423,9 +425,10 @@ TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
                     bytes.push_back(c.littleEndian ? low : high);
                 }
         const fs::path file = Write(bytes);
-        for (const SerFrameAccess access : kAccesses) {
-            SCOPED_TRACE(AccessName(access));
-            SerFile f(access);
+        for (const VectorLevel level : LevelsOfThisMachine()) {
+            const ScopedVectorLevelCeiling ceiling(level);
+            SCOPED_TRACE(VectorLevelName(level));
+            SerFile f;
             ASSERT_EQ(f.Open(file), SerFile::kOpened);
             PackedDib picture;
             for (const std::int32_t move : {0, 1, SerFile::kPrevious}) {
@@ -439,9 +442,11 @@ TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
                         ASSERT_EQ(got, sample(x, y, n)) << "frame " << n << " pixel " << x << "," << y;
                     }
                 }
+                roads.insert(f.LastReading().road);
             }
         }
     }
+    EXPECT_EQ(roads.size(), 3u) << "a road no case took";
 }
 
 TEST_F(SerTest, MovesAreClamped) {
@@ -703,9 +708,9 @@ std::vector<std::uint8_t> MakeColourSer(const SerLayout& s) {
 // Playback of colour recordings reads every frame into the one picture too (its memory used again),
 // with each pixel where the file has it, its blue, green and red in the picture's order (samples of
 // the other byte order swapped), and the row padding left clear; at an odd width, at a size read
-// in several pieces through the staging buffer, for every format read straight into the rows and
-// turned there at an odd width whose rows take two vectored reads (1024 rows and the rest), and at a
-// frame larger than a processor's share of the cache, which is written past it.
+// in several pieces through the staging buffer, and for every format read straight into the rows and
+// turned there at an odd width whose rows take two vectored reads (1024 rows and the rest); at every
+// vector level.
 TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
     struct Case {
         std::uint32_t colorId;
@@ -731,9 +736,10 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
                                .littleEndian = c.littleEndian,
                                .frames = 3};
         const fs::path file = Write(MakeColourSer(layout));
-        for (const SerFrameAccess access : kAccesses) {
-            SCOPED_TRACE(AccessName(access));
-            SerFile f(access);
+        for (const VectorLevel level : LevelsOfThisMachine()) {
+            const ScopedVectorLevelCeiling ceiling(level);
+            SCOPED_TRACE(VectorLevelName(level));
+            SerFile f;
             ASSERT_EQ(f.Open(file), SerFile::kOpened);
             PackedDib picture;
             const std::uint8_t* memory = nullptr;
