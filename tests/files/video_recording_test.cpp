@@ -26,12 +26,14 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -279,7 +281,8 @@ TEST_F(VideoRecordingTest, Mp4IsOnTheDiskInFragmentsBeforeItEnds) {
 // Records `frames` frames into `path` in a child process, which says when every one is written and
 // then waits to be killed, as a crash ends the program: the recording is never finished. True when the
 // child was killed after saying so.
-bool RecordUntilKilled(const fs::path& path, const RecordingRequest& request, int frames) {
+bool RecordUntilKilled(const fs::path& path, const RecordingRequest& request,
+                       const std::function<CameraFrame(int)>& frameAt, int frames) {
     int ready[2];
     if (::pipe(ready) != 0)
         return false;
@@ -291,8 +294,7 @@ bool RecordUntilKilled(const fs::path& path, const RecordingRequest& request, in
             ::_exit(1);
         const std::uint64_t start = SerTicksNow();
         for (int n = 0; n < frames; ++n)
-            recorder.Offer(MakeFrame(PixelFormat::RGB24, n),
-                           start + std::uint64_t(n * kTicksPerSecond / kRate));
+            recorder.Offer(frameAt(n), start + std::uint64_t(n * kTicksPerSecond / kRate));
         while (recorder.Status().written < std::uint64_t(frames)) {
             if (!recorder.Status().recording)
                 ::_exit(2);
@@ -341,21 +343,24 @@ int FramesOurReadersDecode(const fs::path& path) {
 TEST_F(VideoRecordingTest, EveryContainerKilledWhileRecordingKeepsItsWholeFrames) {
     if (!HaveOutsideTools())
         GTEST_SKIP() << "ffmpeg is not installed";
-    constexpr int kCount = 95;
     constexpr int kKeyFrameInterval = 10;
     struct Case {
         const char* name;
         const char* extension;
         VideoCodec aviCodec;
+        int count;
+        bool large; // 1920 x 1080 colour, else kWidth x kHeight
         int lostAtMost;
     };
     const Case cases[] = {
-        {"ser", "ser", VideoCodec::Mjpeg, 0},
-        {"motion jpeg", "avi", VideoCodec::Mjpeg, 0},
-        {"uncompressed", "avi", VideoCodec::Raw, 0},
+        {"ser", "ser", VideoCodec::Mjpeg, 95, false, 0},
+        {"motion jpeg", "avi", VideoCodec::Mjpeg, 95, false, 0},
+        {"uncompressed", "avi", VideoCodec::Raw, 95, false, 0},
+        // The muxer's room for an index grows with the frames: they start past the first 64 KiB.
+        {"uncompressed 1920 x 1080", "avi", VideoCodec::Raw, 4, true, 0},
         // An MP4 fragment reaches the file when the key frame after it is written, and the newest
         // frame waits for the next to say how long it lasts: what followed the last key frame is lost.
-        {"h264", "mp4", VideoCodec::Mjpeg, kKeyFrameInterval},
+        {"h264", "mp4", VideoCodec::Mjpeg, 95, false, kKeyFrameInterval},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,17 +369,26 @@ TEST_F(VideoRecordingTest, EveryContainerKilledWhileRecordingKeepsItsWholeFrames
         request.encoding.aviCodec = c.aviCodec;
         request.encoding.frameRate = kRate;
         request.encoding.keyFrameInterval = kKeyFrameInterval;
-        ASSERT_TRUE(RecordUntilKilled(path, request, kCount));
+        const auto frameAt = [&c](int n) {
+            if (!c.large)
+                return MakeFrame(PixelFormat::RGB24, n);
+            CameraFrame frame;
+            frame.Reshape(1920, 1080, PixelFormat::RGB24, 8);
+            for (int y = 0; y < frame.height; ++y)
+                std::fill_n(frame.row(y), 3 * frame.width, std::uint8_t(40 * n + y));
+            return frame;
+        };
+        ASSERT_TRUE(RecordUntilKilled(path, request, frameAt, c.count));
         const Probed probed = Probe(path);
-        EXPECT_LE(probed.frames, kCount);
-        EXPECT_GE(probed.frames, kCount - c.lostAtMost);
+        EXPECT_LE(probed.frames, c.count);
+        EXPECT_GE(probed.frames, c.count - c.lostAtMost);
         EXPECT_EQ(FramesOurReadersDecode(path), probed.frames);
         if (std::string(c.extension) == "avi") {
             // The header counts them too: the frames are in the file's lists, not found past their end.
             const std::string counted = Output("ffprobe -v error -select_streams v:0 -show_entries "
                                                "stream=nb_frames -of csv=p=0 '" +
                                                path.string() + "'");
-            EXPECT_EQ(counted, std::to_string(kCount) + "\n");
+            EXPECT_EQ(counted, std::to_string(c.count) + "\n");
         }
     }
 }

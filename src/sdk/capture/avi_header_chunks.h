@@ -1,7 +1,7 @@
 #pragma once
 // Where the fields that a recording states after FFmpeg's muxer has written them lie in an AVI
-// file: the main header, the video stream's header and the list of frames. FFmpeg puts them all in
-// the file's first bytes, with room reserved for the headers.
+// file: the main header, the video stream's header and the list of frames, all in the muxer's
+// header at the file's start.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,8 @@ struct AviHeaderChunks {
     std::size_t movieList = 0;   // the first 'LIST' chunk of type 'movi', which holds the frames
 };
 
-// How much of the file's start holds them.
+// How much of the file's start holds the main and the stream headers; the list of frames may start
+// later, after the room reserved for an index, which grows with the frames' size.
 constexpr std::size_t kAviHeaderSearchBytes = 1 << 16;
 
 // The chunks in the first bytes of a file; none unless it starts as an AVI file.

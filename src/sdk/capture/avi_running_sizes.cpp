@@ -1,6 +1,7 @@
 #include "sdk/capture/avi_running_sizes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@ constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
 // Fields of the headers' data.
 constexpr std::uint64_t kMainHeaderTotalFrames = 16;
 constexpr std::uint64_t kStreamHeaderLength = 32;
+constexpr off_t kLongestHeader = off_t(16) << 20;
 
 } // namespace
 
@@ -50,9 +52,18 @@ bool AviRunningSizes::Start(const std::filesystem::path& path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0)
         return false;
-    std::vector<std::uint8_t> head(kAviHeaderSearchBytes);
-    const ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
-    head.resize(got > 0 ? std::size_t(got) : 0);
+    // The file holds the muxer's header alone so far, whose room for an index grows with the frames'
+    // size (90 KB for uncompressed 1920 x 1080 colour): all of it is read.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || st.st_size > kLongestHeader) {
+        Stop();
+        return false;
+    }
+    std::vector<std::uint8_t> head(std::size_t(st.st_size));
+    if (!ReadAt(head.data(), head.size(), 0)) {
+        Stop();
+        return false;
+    }
     header_ = FindAviHeaderChunks(head);
     if (header_.mainHeader == 0 || header_.videoHeader == 0 || header_.movieList == 0) {
         Stop();
