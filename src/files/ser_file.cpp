@@ -1,6 +1,7 @@
 #include "files/ser_file.h"
 
 #include "files/ser_demosaic.h"
+#include "files/ser_frame_count.h"
 #include "files/ser_row_copy.h"
 #include "image/picture_for_overwrite.h"
 
@@ -129,21 +130,6 @@ bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size,
     return true;
 }
 
-// The frames a file holds. A finished recording has as many whole frames as its header counts and
-// may have a trailer after them (one 8-byte time stamp per frame, or anything shorter than a frame).
-// A recording cut off by a crash or a power cut has no trailer: what lies past the frames the header
-// counts is frames the count had not caught up with (and perhaps part of one), so all its whole
-// frames are shown. A header counting more frames than the file holds shows what it holds.
-std::uint32_t FramesOnDisk(const SerHeader& h, std::uint64_t bytesAfterHeader, std::uint64_t wholeFrames) {
-    const std::uint64_t counted = h.FrameCount();
-    if (counted > 0 && wholeFrames >= counted) {
-        const std::uint64_t rest = bytesAfterHeader - counted * h.FrameBytes();
-        if (rest < h.FrameBytes() || rest == 8 * counted)
-            return std::uint32_t(counted);
-    }
-    return std::uint32_t(std::min<std::uint64_t>(wholeFrames, UINT32_MAX));
-}
-
 } // namespace
 
 const char* SerFrameRoadName(SerFrameRoad road) {
@@ -201,6 +187,7 @@ void SerFile::Close() {
     fd_ = -1;
     header_ = SerHeader{};
     frames_ = 0;
+    timeStamps_ = 0;
     cut_ = false;
     index_ = 0;
     path_.clear();
@@ -232,7 +219,12 @@ int SerFile::Open(const std::filesystem::path& path) {
         return fail(kNoWholeFrame);
     fd_ = fd;
     header_ = h;
-    frames_ = FramesOnDisk(h, std::uint64_t(size) - SerHeader::kSize, wholeFrames);
+    const SerFramesFound found = FindSerFrames(
+        h, std::uint64_t(size), [fd](std::uint8_t* out, std::size_t bytes, std::uint64_t offset) {
+            return ReadAt(fd, out, bytes, offset);
+        });
+    frames_ = found.frames;
+    timeStamps_ = found.timeStamps;
     cut_ = frames_ != h.FrameCount();
     path_ = path;
     index_ = 0;
@@ -413,10 +405,13 @@ bool SerFile::DeleteCurrentFrame() {
     bool ok = WriteAll(temp.fd, newHeader.bytes.data(), SerHeader::kSize) &&
               CopyRange(fd_, temp.fd, SerHeader::kSize, start - SerHeader::kSize, buffer) &&
               CopyRange(fd_, temp.fd, start + frameBytes, framesEnd - start - frameBytes, buffer);
-    // A time-stamp trailer holds one 8-byte entry per frame: the deleted frame's entry goes too.
-    if (ok && trailer == 8 * count)
-        ok = CopyRange(fd_, temp.fd, framesEnd, 8 * index, buffer) &&
-             CopyRange(fd_, temp.fd, framesEnd + 8 * (index + 1), 8 * (count - index - 1), buffer);
+    // A time-stamp trailer holds one 8-byte entry per frame, or the first entries of a file cut inside
+    // it: the deleted frame's entry goes too, and so does a part entry, which no frame owns.
+    const std::uint64_t stamps = timeStamps_;
+    if (ok && stamps > 0)
+        ok = CopyRange(fd_, temp.fd, framesEnd, 8 * std::min(index, stamps), buffer) &&
+             (index >= stamps ||
+              CopyRange(fd_, temp.fd, framesEnd + 8 * (index + 1), 8 * (stamps - index - 1), buffer));
     else if (ok)
         ok = CopyRange(fd_, temp.fd, framesEnd, trailer, buffer);
     if (!ok || ::fsync(temp.fd) != 0 || ::close(temp.fd) != 0) {
@@ -440,6 +435,7 @@ bool SerFile::DeleteCurrentFrame() {
     fd_ = fresh;
     header_ = newHeader;
     frames_ = newHeader.FrameCount();
+    timeStamps_ = stamps - (index < stamps ? 1 : 0);
     cut_ = false;
     // Next Frame afterwards shows the frame that followed the deleted one.
     if (index + 1 < count)

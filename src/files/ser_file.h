@@ -78,7 +78,8 @@ public:
     // Opens read-only and shared, so that a thumbnail reader and another program can look at the
     // file while a window shows it. One of the results above; on failure the record is closed. A
     // recording cut off (the header counts more frames than the file holds whole, or fewer, or none,
-    // as a crash leaves it) opens with every whole frame it holds; CutShort() then says so.
+    // as a crash leaves it) opens with every whole frame it holds; CutShort() then says so. A file cut
+    // inside its trailer of time stamps shows the frames its header counts (ser_frame_count.h).
     int Open(const std::filesystem::path& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -119,6 +120,7 @@ private:
     std::filesystem::path path_;
     SerHeader header_;
     std::uint32_t frames_ = 0;
+    std::uint64_t timeStamps_ = 0; // whole 8-byte time stamps after the frames, one per frame from the first
     bool cut_ = false;
     std::int64_t index_ = 0;
     std::unique_ptr<std::uint8_t[]> samples_; // the last frame read, as the file holds it

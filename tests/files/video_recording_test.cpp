@@ -3,7 +3,8 @@
 // by ImageMagick's PSNR; every container's duration against the time its frames were recorded over
 // (SER's through a short outside parser of its time stamps); MP4 on the disk while it is recorded;
 // recordings of the simulated camera in every container and sample kind read by ffprobe, and the SER
-// ones by the program's own reader too.
+// ones by the program's own reader too; recordings killed while they run, read by ffprobe and by our
+// own readers.
 
 #include "files/outside_python.h"
 #include "files/ser_file.h"
@@ -12,6 +13,7 @@
 #include "sdk/capture/packed_frame_picture.h"
 #include "sdk/capture/ser_recorder.h"
 #include "sdk/capture/vcore.h"
+#include "sdk/capture/video_file_reader.h"
 #include "support/camera_bench.h"
 #include "support/test_support.h"
 
@@ -19,13 +21,19 @@
 
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -268,6 +276,121 @@ TEST_F(VideoRecordingTest, Mp4IsOnTheDiskInFragmentsBeforeItEnds) {
     EXPECT_LT(soFar.frames, kCount);
     recorder.Stop();
     EXPECT_EQ(Probe(path).frames, kCount);
+}
+
+// Records `frames` frames into `path` in a child process, which says when every one is written and
+// then waits to be killed, as a crash ends the program: the recording is never finished. True when the
+// child was killed after saying so.
+bool RecordUntilKilled(const fs::path& path, const RecordingRequest& request,
+                       const std::function<CameraFrame(int)>& frameAt, int frames) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        SerRecorder recorder(RecorderOptions{.poolFrames = std::size_t(frames)});
+        if (!recorder.Start(path, request))
+            ::_exit(1);
+        const std::uint64_t start = SerTicksNow();
+        for (int n = 0; n < frames; ++n)
+            recorder.Offer(frameAt(n), start + std::uint64_t(n * kTicksPerSecond / kRate));
+        while (recorder.Status().written < std::uint64_t(frames)) {
+            if (!recorder.Status().recording)
+                ::_exit(2);
+            std::this_thread::yield();
+        }
+        const char written = 1;
+        if (::write(ready[1], &written, 1) != 1)
+            ::_exit(3);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char written = 0;
+    const bool told = child > 0 && ::read(ready[0], &written, 1) == 1;
+    ::close(ready[0]);
+    if (child <= 0)
+        return false;
+    if (told)
+        ::kill(child, SIGKILL);
+    int code = -1;
+    return ::waitpid(child, &code, 0) == child && told && WIFSIGNALED(code) && WTERMSIG(code) == SIGKILL;
+}
+
+// The frames our own readers decode from a file: the SER reader's, the others' through FFmpeg.
+int FramesOurReadersDecode(const fs::path& path) {
+    int frames = 0;
+    if (path.extension() == ".ser") {
+        SerFile f;
+        if (f.Open(path) != SerFile::kOpened)
+            return -1;
+        while (frames < int(f.FrameCount()) && f.ReadFrame(-(frames + 1)))
+            ++frames;
+        return frames;
+    }
+    VideoFileReader reader;
+    if (reader.Open(path.string()) != 0)
+        return -1;
+    CameraFrame frame;
+    while (reader.ReadFrame(frame, nullptr))
+        ++frames;
+    return frames;
+}
+
+// A recording killed while it runs keeps its whole frames for ffprobe and for our readers: SER and AVI
+// every frame written, MP4 every frame up to its last key frame.
+TEST_F(VideoRecordingTest, EveryContainerKilledWhileRecordingKeepsItsWholeFrames) {
+    if (!HaveOutsideTools())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    constexpr int kKeyFrameInterval = 10;
+    struct Case {
+        const char* name;
+        const char* extension;
+        VideoCodec aviCodec;
+        int count;
+        bool large; // 1920 x 1080 colour, else kWidth x kHeight
+        int lostAtMost;
+    };
+    const Case cases[] = {
+        {"ser", "ser", VideoCodec::Mjpeg, 95, false, 0},
+        {"motion jpeg", "avi", VideoCodec::Mjpeg, 95, false, 0},
+        {"uncompressed", "avi", VideoCodec::Raw, 95, false, 0},
+        // The muxer's room for an index grows with the frames: they start past the first 64 KiB.
+        {"uncompressed 1920 x 1080", "avi", VideoCodec::Raw, 4, true, 0},
+        // An MP4 fragment reaches the file when the key frame after it is written, and the newest
+        // frame waits for the next to say how long it lasts: what followed the last key frame is lost.
+        {"h264", "mp4", VideoCodec::Mjpeg, 95, false, kKeyFrameInterval},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Folder() / (std::string(c.name) + "." + c.extension);
+        RecordingRequest request;
+        request.encoding.aviCodec = c.aviCodec;
+        request.encoding.frameRate = kRate;
+        request.encoding.keyFrameInterval = kKeyFrameInterval;
+        const auto frameAt = [&c](int n) {
+            if (!c.large)
+                return MakeFrame(PixelFormat::RGB24, n);
+            CameraFrame frame;
+            frame.Reshape(1920, 1080, PixelFormat::RGB24, 8);
+            for (int y = 0; y < frame.height; ++y)
+                std::fill_n(frame.row(y), 3 * frame.width, std::uint8_t(40 * n + y));
+            return frame;
+        };
+        ASSERT_TRUE(RecordUntilKilled(path, request, frameAt, c.count));
+        const Probed probed = Probe(path);
+        EXPECT_LE(probed.frames, c.count);
+        EXPECT_GE(probed.frames, c.count - c.lostAtMost);
+        EXPECT_EQ(FramesOurReadersDecode(path), probed.frames);
+        if (std::string(c.extension) == "avi") {
+            // The header counts them too: the frames are in the file's lists, not found past their end.
+            const std::string counted = Output("ffprobe -v error -select_streams v:0 -show_entries "
+                                               "stream=nb_frames -of csv=p=0 '" +
+                                               path.string() + "'");
+            EXPECT_EQ(counted, std::to_string(c.count) + "\n");
+        }
+    }
 }
 
 TEST_F(VideoRecordingTest, AnEncoderRefusesAFolderThatDoesNotExist) {

@@ -167,6 +167,9 @@ bool EncodedVideoWriter::Begin(const SerLayout& layout, std::uint64_t /*startTic
     e.headerWritten = true;
     // The header reaches the disk now: a file that is being written is already a valid start.
     avio_flush(e.format->pb);
+    // Where an AVI header is not where it is looked for, the file is written as the muxer writes it.
+    if (codec_ != VideoCodec::H264)
+        aviSizes_.Start(path_);
 
     e.picture->format = pixelFormat;
     e.picture->width = e.codec->width;
@@ -187,9 +190,13 @@ bool EncodedVideoWriter::Encode(bool endOfStream) {
     int result = avcodec_send_frame(e.codec, endOfStream ? nullptr : e.picture);
     if (result < 0)
         return Fail(result);
-    while ((result = avcodec_receive_packet(e.codec, e.packet)) >= 0)
+    while ((result = avcodec_receive_packet(e.codec, e.packet)) >= 0) {
         if (!WriteHeldPacket(e.packet->pts, e.packet))
             return false;
+        // Every AVI frame lasts one frame: it goes to the file at once.
+        if (codec_ != VideoCodec::H264 && !WriteHeldPacket(e.held->pts + 1, nullptr))
+            return false;
+    }
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
         return Fail(result);
     return !endOfStream || WriteHeldPacket(e.held->pts + MeanFrameDuration(), nullptr);
@@ -271,6 +278,17 @@ bool EncodedVideoWriter::Append(const std::uint8_t* samples, std::uint64_t ticks
     if (!Encode(false))
         return false;
     ++frames_;
+    return codec_ == VideoCodec::H264 || StateAviFramesInFile();
+}
+
+bool EncodedVideoWriter::StateAviFramesInFile() {
+    AVIOContext* file = encoder_->format->pb;
+    avio_flush(file);
+    if (file->error < 0)
+        return Fail(file->error);
+    // A file whose sizes cannot be kept up to date is still written whole; it is only its state
+    // after a crash that they keep.
+    aviSizes_.Update(std::uint64_t(avio_tell(file)), frames_);
     return true;
 }
 
@@ -281,6 +299,7 @@ bool EncodedVideoWriter::Finish() {
     bool valid = begun_;
     if (begun_ && error_ == 0)
         valid = Encode(true);
+    aviSizes_.Stop();
     if (e.headerWritten) {
         const int result = av_write_trailer(e.format);
         // After a write error the trailer may not fit; what was written before it still plays.

@@ -3,10 +3,13 @@
 // Motion JPEG, and MP4 holding H.264 made by libx264. Frames arrive as packed samples and become
 // 8-bit pictures (packed_frame_picture.h) that libswscale turns into the encoder's pixel format.
 // MP4 is written in fragments of at most a key-frame interval or 1.5 s, so a recording cut off by a
-// full disk or a crash still plays up to its last whole fragment; AVI plays without its closing index.
+// full disk or a crash still plays up to its last whole fragment. AVI frames reach the file one by
+// one, each followed by the file's sizes and frame counts (avi_running_sizes.h), so a recording cut
+// off after any frame plays every frame before, without the closing index.
 // Each file plays at the rate its frames arrived: MP4 frames carry their own time stamps, and an AVI
 // file, whose frames all last alike, states the rate its time stamps show once it is finished.
 
+#include "sdk/capture/avi_running_sizes.h"
 #include "sdk/capture/frame_file_writer.h"
 #include "sdk/capture/ser_writer.h"
 
@@ -56,6 +59,8 @@ private:
     // Writes the packet held back, which lasts until `nextPts` (the codec's time base), and holds
     // `packet` (may be null at the end) in its place.
     bool WriteHeldPacket(std::int64_t nextPts, AVPacket* packet);
+    // Hands the AVI frames written to the file and states them in its header.
+    bool StateAviFramesInFile();
     // The mean time between frames in the codec's time base: the last frame's length.
     std::int64_t MeanFrameDuration() const;
     // AVI's rate from the frames' time stamps, written into the closed file.
@@ -64,6 +69,7 @@ private:
     VideoCodec codec_;
     EncodedVideoOptions options_;
     std::unique_ptr<Encoder> encoder_;
+    AviRunningSizes aviSizes_;
     SerLayout layout_;
     std::filesystem::path path_;
     std::string preset_;
