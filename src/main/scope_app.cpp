@@ -1,6 +1,7 @@
 #include "main/scope_app.h"
 
 #include "config/app_identity.h"
+#include "files/network/url_video_copy.h"
 #include "files/refused_files.h"
 #include "files/ui/document_open.h"
 #include "files/ui/file_command_dialogs.h"
@@ -14,7 +15,6 @@
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/visual_styles.h"
-#include "files/network/url_video_copy.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/file_name_bytes.h"
@@ -176,12 +176,21 @@ bool ScopeAppCore::RunSingleInstanceStep(const QStringList& arguments) {
     if (!NeedsSingleInstance(Identity().astronomyMode))
         return true;
     const AppIdentity& id = Identity();
-    instance_ =
-        std::make_unique<SingleInstance>(id.companyName + u'-' + id.productName + u'-' + kInstanceId, this);
-    // Every file named goes to the running instance, which decides what it opens.
-    const QStringList handed = SortCommandLineFiles(arguments, [](const QString&) { return true; }).opened;
-    if (instance_->Acquire(handed) == SingleInstance::Outcome::HandedOver) {
-        exitCode_ = 0; // the running instance came forward; this start is done
+    instance_ = std::make_unique<SingleInstance>(id.companyName + u'-' + id.productName + u'-' + kInstanceId,
+                                                 QString(), this);
+    // Every file named goes to the running instance, which decides what it opens; a relative name
+    // means this start's current folder, not the running instance's.
+    const QStringList handed =
+        AbsoluteLocalNames(SortCommandLineFiles(arguments, [](const QString&) { return true; }).opened);
+    switch (instance_->Acquire(handed)) {
+    case SingleInstance::Outcome::First:
+        break;
+    case SingleInstance::Outcome::HandedOver:
+        exitCode_ = 0; // the running instance came forward and took every file; this start is done
+        return false;
+    case SingleInstance::Outcome::NotAnswered:
+        ShowFatalStartupError(HandOverFailureText(id.productName, instance_->notHandedOver()));
+        exitCode_ = 1; // what was named is not open: no success
         return false;
     }
     connect(instance_.get(), &SingleInstance::activationRequested, this,

@@ -16,3 +16,7 @@ struct CommandLineFiles {
 // arguments: the whole command line, the program first; opens: whether this program opens a file.
 CommandLineFiles SortCommandLineFiles(const QStringList& arguments,
                                       const std::function<bool(const QString& argument)>& opens);
+
+// The names as another process may use them: a local name made absolute against this process's
+// current folder, a URL as it is.
+QStringList AbsoluteLocalNames(const QStringList& names);

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
@@ -189,6 +190,32 @@ TEST_F(ScopeAppTest, SecondStartHandsOverAndEndsBeforeReadingSettings) {
     EXPECT_EQ(warnings[0], RefusedFilesMessage({QStringLiteral("/no/such.doc")}, false));
     EXPECT_EQ(MainFrame(), first.mainFrame());
     EXPECT_TRUE(first.mainFrame()->isVisible());
+    first.mainFrame()->close();
+    first.ExitInstance(0);
+}
+
+// A relative name means the folder the second start ran in: it arrives absolute, URLs as they are.
+TEST_F(ScopeAppTest, ASecondStartSendsItsRelativeNamesAbsolute) {
+    ScopeAppCore first;
+    ASSERT_TRUE(first.InitInstance({QStringLiteral("scope")}));
+    auto* instance = first.findChild<SingleInstance*>();
+    ASSERT_NE(instance, nullptr);
+    QSignalSpy spy(instance, &SingleInstance::activationRequested);
+    const FileCommandDialogs saved = TheFileCommandDialogs();
+    TheFileCommandDialogs().warn = [](const QString&) {};
+    QTemporaryDir other;
+    const QString kept = QDir::currentPath();
+    QDir::setCurrent(other.path());
+    ScopeAppCore second;
+    EXPECT_FALSE(second.InitInstance({QStringLiteral("scope"), QStringLiteral("relonly.doc"),
+                                      QStringLiteral("http://127.0.0.1:9/a.doc")}));
+    QDir::setCurrent(kept);
+    EXPECT_EQ(second.exitCode(), 0);
+    testsupport::WaitFor([&spy] { return spy.count() == 2; }, 5000);
+    TheFileCommandDialogs() = saved;
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QDir(other.path()).filePath(QStringLiteral("relonly.doc")));
+    EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("http://127.0.0.1:9/a.doc"));
     first.mainFrame()->close();
     first.ExitInstance(0);
 }

@@ -2,6 +2,8 @@
 
 #include "mainframe/command_line_files.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +26,21 @@ TEST(CommandLineFiles, EveryNamedFileIsOpenedOrRefusedInOrder) {
         EXPECT_EQ(files.opened, c.opened) << c.arguments.join(u' ').toStdString();
         EXPECT_EQ(files.refused, c.refused) << c.arguments.join(u' ').toStdString();
     }
+}
+
+// What a second start sends the running instance: a name that means this start's current folder.
+TEST(CommandLineFiles, LocalNamesBecomeAbsoluteAndUrlsStay) {
+    const QDir here = QDir::current();
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("relonly.png"), here.filePath(QStringLiteral("relonly.png"))},
+        {QStringLiteral("sub/dir/b.tif"), here.filePath(QStringLiteral("sub/dir/b.tif"))},
+        {QStringLiteral("/data/c d.png"), QStringLiteral("/data/c d.png")},
+        {QStringLiteral("https://example.org/x.png"), QStringLiteral("https://example.org/x.png")},
+        {QStringLiteral("rtsp://127.0.0.1:8554/live"), QStringLiteral("rtsp://127.0.0.1:8554/live")},
+        {QString(), QString()},
+    };
+    for (const auto& [name, absolute] : cases)
+        EXPECT_EQ(AbsoluteLocalNames({name}), QStringList{absolute}) << name.toStdString();
 }
 
 } // namespace

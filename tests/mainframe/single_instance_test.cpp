@@ -1,8 +1,13 @@
 #include "mainframe/single_instance.h"
 
+#include "support/test_support.h"
+
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -23,7 +28,7 @@ TEST(SingleInstanceTest, SecondStartHandsItsFileToTheFirst) {
     SingleInstance second(QStringLiteral("test-{1330F37E}"));
     EXPECT_EQ(second.Acquire({QStringLiteral("/data/\u00e9t\u00e9.tif")}),
               SingleInstance::Outcome::HandedOver);
-    ASSERT_TRUE(spy.wait(3000) || spy.count() == 1);
+    ASSERT_TRUE(spy.count() == 1 || spy.wait(3000));
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/\u00e9t\u00e9.tif"));
 }
 
@@ -68,7 +73,8 @@ TEST(SingleInstanceTest, MalformedOrOversizedMessagesAreRefused) {
     EXPECT_TRUE(ParseHandOverMessage(MakeHandOverMessage({}), &file));
     EXPECT_TRUE(file.isEmpty());
     EXPECT_FALSE(ParseHandOverMessage(QByteArray("HELLO"), &file));
-    EXPECT_FALSE(ParseHandOverMessage(QByteArray("OPEN\n/a\0b", 9), &file));
+    EXPECT_FALSE(ParseHandOverMessage(QByteArray("OPEN\n/a\0b", 10), &file));
+    EXPECT_FALSE(ParseHandOverMessage(QByteArray("OPEN\n/a", 7), &file)) << "no end: not whole";
     EXPECT_FALSE(
         ParseHandOverMessage(MakeHandOverMessage(QString(SingleInstance::kMaxMessageBytes, u'x')), &file));
 
@@ -107,13 +113,13 @@ TEST(SingleInstanceTest, IdleConnectionsAreBoundedAndTimedOut) {
     EXPECT_EQ(first.openConnections(), 0);
     SingleInstance second(QStringLiteral("test-idle"));
     EXPECT_EQ(second.Acquire({QStringLiteral("/data/a.tif")}), SingleInstance::Outcome::HandedOver);
-    ASSERT_TRUE(spy.wait(3000) || spy.count() == 1);
+    ASSERT_TRUE(spy.count() == 1 || spy.wait(3000));
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/a.tif"));
 }
 
 // A first instance busy for longer than a connection may linger (a start under way on a loaded
-// machine) still takes a message that arrived whole meanwhile.
-TEST(SingleInstanceTest, AMessageThatArrivedWhileTheFirstWasBusyIsTaken) {
+// machine) still takes a message that arrived whole meanwhile, and answers the sender that waits.
+TEST(SingleInstanceTest, AMessageThatArrivedWhileTheFirstWasBusyIsTakenAndAnswered) {
     SingleInstance first(QStringLiteral("test-busy"));
     ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
     QSignalSpy spy(&first, &SingleInstance::activationRequested);
@@ -125,11 +131,106 @@ TEST(SingleInstanceTest, AMessageThatArrivedWhileTheFirstWasBusyIsTaken) {
     ASSERT_EQ(first.openConnections(), 1) << "taken by the first";
     second.write(MakeHandOverMessage(QStringLiteral("/data/late.tif")));
     ASSERT_TRUE(second.waitForBytesWritten(1000));
-    second.disconnectFromServer();
     // The first instance reads nothing while it is busy.
     QThread::msleep(SingleInstance::kConnectionMs + 300);
     ASSERT_TRUE(spy.count() == 1 || spy.wait(3000));
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/late.tif"));
+    QByteArray answer;
+    testsupport::WaitFor([&] {
+        answer += second.readAll();
+        return answer.size() >= qsizetype(sizeof kHandOverTaken - 1);
+    });
+    EXPECT_EQ(answer, QByteArray(kHandOverTaken));
+}
+
+// A sender that gave up before the first read its message has told its user the file did not open:
+// the first must not open it behind that message.
+TEST(SingleInstanceTest, AMessageWhoseSenderLeftIsNotTaken) {
+    SingleInstance first(QStringLiteral("test-left"));
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    QLocalSocket second;
+    second.connectToServer(first.serverName());
+    ASSERT_TRUE(second.waitForConnected(1000));
+    second.write(MakeHandOverMessage(QStringLiteral("/data/given-up.tif")));
+    ASSERT_TRUE(second.waitForBytesWritten(1000));
+    second.abort();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return first.openConnections() == 0; }, 10000));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+// A runtime folder whose socket path is longer than a local socket's address takes: the first
+// listens at a short name made from it, and a second start reaches it.
+TEST(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString(120, u'r'));
+    SingleInstance first(QStringLiteral("test-long"), folder);
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    EXPECT_TRUE(first.usesAbstractName());
+    EXPECT_TRUE(first.listening());
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    SingleInstance second(QStringLiteral("test-long"), folder);
+    EXPECT_EQ(second.Acquire({QStringLiteral("/data/picture.png")}), SingleInstance::Outcome::HandedOver);
+    ASSERT_TRUE(spy.count() == 1 || spy.wait(3000));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/picture.png"));
+
+    // Only this user's starts are answered: the name holds the user id, and the peer is checked.
+    SingleInstance shortFolder(QStringLiteral("test-long"), dir.path());
+    EXPECT_FALSE(shortFolder.usesAbstractName());
+    EXPECT_NE(shortFolder.serverName(), first.serverName());
+}
+
+// Messages of the program's log, kept while the test runs.
+QStringList& LoggedWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg)
+        LoggedWarnings() << text;
+}
+
+// A lock held by a first instance that takes nothing: a second start does not count that as a
+// hand-over; it ends with every file named as not opened, in bounded time.
+TEST(SingleInstanceTest, NoHandOverIsCountedWithoutTheFirstsAnswer) {
+    enum class Holder { ListensNowhere, AcceptsAndNeverAnswers, NameTakenBeforeItListens };
+    for (const Holder holder :
+         {Holder::ListensNowhere, Holder::AcceptsAndNeverAnswers, Holder::NameTakenBeforeItListens}) {
+        SCOPED_TRACE(int(holder));
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QString(120, u'n'));
+        const QString name = QStringLiteral("test-silent");
+        std::unique_ptr<QLockFile> lock;
+        std::unique_ptr<SingleInstance> first;
+        QLocalServer silent; // accepts and never replies
+        if (holder == Holder::NameTakenBeforeItListens) {
+            first = std::make_unique<SingleInstance>(name, folder);
+            silent.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+            ASSERT_TRUE(silent.listen(first->serverName()));
+            LoggedWarnings().clear();
+            const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+            ASSERT_EQ(first->Acquire({}), SingleInstance::Outcome::First);
+            qInstallMessageHandler(previous);
+            EXPECT_FALSE(first->listening());
+            ASSERT_EQ(LoggedWarnings().size(), 1);
+            EXPECT_TRUE(LoggedWarnings().at(0).contains(first->serverName()))
+                << LoggedWarnings().at(0).toStdString();
+        } else {
+            lock = std::make_unique<QLockFile>(SingleInstance(name, folder).lockPath());
+            ASSERT_TRUE(lock->tryLock(0));
+            if (holder == Holder::AcceptsAndNeverAnswers) {
+                silent.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+                ASSERT_TRUE(silent.listen(SingleInstance(name, folder).serverName()));
+            }
+        }
+        SingleInstance second(name, folder);
+        second.setAnswerWaitMs(500);
+        const QStringList files = {QStringLiteral("/data/a.png"), QStringLiteral("/data/b.png")};
+        EXPECT_EQ(second.Acquire(files), SingleInstance::Outcome::NotAnswered);
+        EXPECT_EQ(second.notHandedOver(), files);
+        const QString text = HandOverFailureText(QStringLiteral("Scope"), second.notHandedOver());
+        EXPECT_TRUE(text.contains(u"/data/a.png") && text.contains(u"/data/b.png")) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -81,6 +81,9 @@ struct BroadcastServer::State {
     int wakeFd = -1;
     int port = 0;
     bool stopping = false;
+    bool acceptPaused = false;
+    Clock::time_point acceptResume;
+    BroadcastServerCounters counters; // the running totals; the rest is counted when asked
     std::thread thread;
 
     void Wake() const {
@@ -93,26 +96,56 @@ struct BroadcastServer::State {
         c.sent = 0;
         c.request.clear();
         c.phase = status == 200 ? Phase::Streaming : Phase::Closing;
+        // An answer the peer does not read goes with its connection in time.
+        c.deadline = Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs);
     }
     std::size_t Viewers() const {
         return std::size_t(std::count_if(clients.begin(), clients.end(),
                                          [](const auto& e) { return e.second.phase == Phase::Streaming; }));
     }
     void Accept();
+    void DropOldestPendingBeyondBound();
+    void PauseAccepting() {
+        acceptPaused = true;
+        acceptResume = Clock::now() + std::chrono::milliseconds(options.acceptPauseMs);
+        ++counters.acceptPauses;
+    }
     void ReadRequest(Client& c);
     bool Flush(Client& c); // false when the connection is done with
 };
 
+// Takes a batch no larger than the pending bound, so that the requests of what came are read before
+// a flood of new connections pushes them out.
 void BroadcastServer::State::Accept() {
-    for (;;) {
+    const std::size_t batch = std::max<std::size_t>(options.maxPendingRequests, 1);
+    for (std::size_t tries = 0; tries < batch; ++tries) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                continue; // that one connection is gone; others may wait
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                PauseAccepting(); // out of descriptors or memory: the socket stays readable
             return;
+        }
+        ++counters.accepted;
         Client c;
         c.fd = fd;
         c.deadline = Clock::now() + std::chrono::milliseconds(options.requestTimeoutMs);
         clients.emplace(nextId++, std::move(c));
+        DropOldestPendingBeyondBound();
     }
+}
+
+// Ids grow with time, so the first connection still in its request is the oldest.
+void BroadcastServer::State::DropOldestPendingBeyondBound() {
+    const auto pending = std::size_t(std::count_if(
+        clients.begin(), clients.end(), [](const auto& e) { return e.second.phase == Phase::Request; }));
+    if (pending <= std::max<std::size_t>(options.maxPendingRequests, 1))
+        return;
+    const auto oldest = std::find_if(clients.begin(), clients.end(),
+                                     [](const auto& e) { return e.second.phase == Phase::Request; });
+    CloseFd(oldest->second.fd);
+    clients.erase(oldest);
 }
 
 void BroadcastServer::State::ReadRequest(Client& c) {
@@ -186,7 +219,7 @@ int BroadcastServer::Listen(const std::string& host, int port) {
         return errno;
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 16) != 0) {
+    if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 128) != 0) {
         const int error = errno;
         CloseFd(fd);
         return error;
@@ -226,6 +259,7 @@ void BroadcastServer::Stop() {
     for (auto& [id, c] : s.clients)
         CloseFd(c.fd);
     s.clients.clear();
+    s.acceptPaused = false;
     CloseFd(s.listenFd);
     CloseFd(s.wakeFd);
 }
@@ -237,6 +271,17 @@ std::vector<BroadcastClientId> BroadcastServer::Viewers() const {
         if (c.phase == Phase::Streaming)
             viewers.push_back(id);
     return viewers;
+}
+
+BroadcastServerCounters BroadcastServer::Counters() const {
+    std::lock_guard lock(state_->mutex);
+    BroadcastServerCounters counters = state_->counters;
+    counters.connections = state_->clients.size();
+    for (const auto& [id, c] : state_->clients) {
+        counters.pending += c.phase == Phase::Request ? 1 : 0;
+        counters.queuedBytes += c.Pending();
+    }
+    return counters;
 }
 
 bool BroadcastServer::Send(BroadcastClientId viewer, const std::uint8_t* bytes, std::size_t size) {
@@ -270,31 +315,38 @@ void BroadcastServer::Run() {
             std::lock_guard lock(s.mutex);
             if (s.stopping)
                 return;
-            fds.assign({{s.listenFd, POLLIN, 0}, {s.wakeFd, POLLIN, 0}});
+            // While accepting pauses the listening socket is left out: it would wake at once.
+            fds.assign({{s.acceptPaused ? -1 : s.listenFd, POLLIN, 0}, {s.wakeFd, POLLIN, 0}});
             ids.clear();
             const auto now = Clock::now();
+            const auto wakeAt = [&](Clock::time_point when) {
+                // Rounded up: a wake before the time would only poll again.
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+                timeoutMs = int(std::clamp<long long>(left, 0, timeoutMs < 0 ? 60000 : timeoutMs));
+            };
+            if (s.acceptPaused)
+                wakeAt(s.acceptResume);
             for (auto& [id, c] : s.clients) {
                 short events = c.phase == Phase::Request ? POLLIN : 0;
                 if (c.Pending() > 0 || c.phase == Phase::Closing)
                     events |= POLLOUT;
                 fds.push_back({c.fd, events, 0});
                 ids.push_back(id);
-                if (c.phase == Phase::Request) {
-                    const auto left =
-                        std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count();
-                    timeoutMs = int(std::clamp<long long>(left, 0, timeoutMs < 0 ? 60000 : timeoutMs));
-                }
+                if (c.phase != Phase::Streaming)
+                    wakeAt(c.deadline);
             }
         }
         ::poll(fds.data(), nfds_t(fds.size()), timeoutMs);
         std::lock_guard lock(s.mutex);
         if (s.stopping)
             return;
+        ++s.counters.rounds;
         if (fds[1].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t n = ::read(s.wakeFd, &count, sizeof count);
         }
         const auto now = Clock::now();
+        bool closedAny = false;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const auto it = s.clients.find(ids[i]);
             if (it == s.clients.end())
@@ -304,8 +356,8 @@ void BroadcastServer::Run() {
             bool keep = !(got & (POLLERR | POLLNVAL)) || c.phase == Phase::Closing;
             if (keep && c.phase == Phase::Request && (got & (POLLIN | POLLHUP)))
                 s.ReadRequest(c);
-            if (keep && c.phase == Phase::Request && now >= c.deadline)
-                keep = false; // the request never came whole
+            if (keep && c.phase != Phase::Streaming && now >= c.deadline)
+                keep = false; // the request never came whole, or the answer was never read
             if (keep && (got & POLLHUP) && c.phase == Phase::Streaming)
                 keep = false;
             if (keep)
@@ -313,9 +365,15 @@ void BroadcastServer::Run() {
             if (!keep) {
                 CloseFd(c.fd);
                 s.clients.erase(it);
+                closedAny = true;
             }
         }
-        if (fds[0].revents & POLLIN)
+        bool accept = (fds[0].revents & POLLIN) != 0;
+        if (s.acceptPaused && (closedAny || now >= s.acceptResume)) {
+            s.acceptPaused = false; // a descriptor came free, or it is time to try again
+            accept = true;
+        }
+        if (accept)
             s.Accept();
     }
 }

@@ -4,7 +4,9 @@
 // request is read to a bounded size within a bounded time, anything but "GET <stream path>" is
 // answered with an error and closed, and nothing the viewer sends afterwards is read. Each viewer
 // gets the bytes queued for it; one that falls too far behind is dropped rather than holding up the
-// broadcast. The server runs a thread of its own; queuing bytes never blocks on the network.
+// broadcast. Connections still sending their request are bounded in number and time, and a process
+// out of descriptors pauses accepting rather than spinning on a socket that stays readable. The
+// server runs a thread of its own; queuing bytes never blocks on the network.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,22 @@ struct BroadcastServerOptions {
     std::size_t maxQueuedBytes = 16u << 20; // a viewer holding more unsent bytes is dropped
     std::size_t maxRequestBytes = 8192;     // a longer request is answered 431
     int requestTimeoutMs = 5000;            // a request not complete by then is closed
+    // Connections whose request has not come whole; a new one beyond this closes the oldest of them,
+    // so that idle connections cannot hold every descriptor of the process.
+    std::size_t maxPendingRequests = 32;
+    // When the system gives no descriptor for a new connection (EMFILE, ENFILE, ENOBUFS, ENOMEM) the
+    // listening socket stays readable: accepting waits this long, or until a connection closes.
+    int acceptPauseMs = 100;
+};
+
+// What the server holds and has done, for tests and diagnostics.
+struct BroadcastServerCounters {
+    std::size_t connections = 0;    // open now, of any kind
+    std::size_t pending = 0;        // of them, still sending their request
+    std::size_t queuedBytes = 0;    // not yet sent, over every viewer
+    std::uint64_t accepted = 0;     // connections taken since Listen
+    std::uint64_t acceptPauses = 0; // times accepting paused for want of descriptors or memory
+    std::uint64_t rounds = 0;       // times the server's thread woke
 };
 
 // What one request asks, as the server judges it: the status it answers (200 for the stream).
@@ -45,6 +63,7 @@ public:
     std::vector<BroadcastClientId> Viewers() const;
     // Queues bytes for a viewer; false when it is gone (closed, or dropped for falling behind).
     bool Send(BroadcastClientId viewer, const std::uint8_t* bytes, std::size_t size);
+    BroadcastServerCounters Counters() const;
 
 private:
     struct State;
