@@ -1,8 +1,8 @@
 #include "composite/edf_spectral_filter.h"
 
 #include "composite/edf_fftw.h"
-#include "composite/edf_vector_clones.h"
 #include "image/packed_dib.h"
+#include "platform/vector_versions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,8 @@ inline std::uint8_t Level(float v, float scale) {
     return std::uint8_t(int(m));
 }
 
-EDF_VECTOR_CLONES void LevelRow(const float* values, float scale, int width, std::uint8_t* out) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, LevelRow, (const float* values, float scale, int width, std::uint8_t* out),
+                           (values, scale, width, out)) {
     for (int x = 0; x < width; ++x)
         out[x] = Level(values[x], scale);
 }

@@ -5,6 +5,7 @@
 
 #include "processing/convolve_smoothing.h"
 
+#include "platform/vector_level.h"
 #include "processing/dib_support.h"
 #include "processing/short_division.h"
 
@@ -206,7 +207,7 @@ std::optional<SmoothingConvolution> SmoothingConvolution::Prepare(const std::vec
             return std::nullopt;
         total += t.weight;
     }
-    if (total < 2 || total > 257 || !dibx::have_avx2())
+    if (total < 2 || total > 257 || !VectorLevelUsable(VectorLevel::Avx2))
         return std::nullopt;
     const auto division = MakeBoundedDivisor(std::uint32_t(total), std::uint32_t(255 * total));
     if (!division)

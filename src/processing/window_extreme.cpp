@@ -4,6 +4,7 @@
 
 #include "processing/window_extreme.h"
 
+#include "platform/vector_versions.h"
 #include "processing/dib_support.h"
 #include "processing/wide_vectors.h"
 
@@ -187,13 +188,17 @@ template <typename Vector>
         fold_all<Vector, false>(s, count, out, n);
 }
 
-DIB_VECTOR_CLONES void fold_block_narrow(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
-                                         std::size_t count, std::uint8_t* const* outs, std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, fold_block_narrow,
+                           (bool maximum, const std::uint8_t* const* rows, std::size_t taps,
+                            std::size_t count, std::uint8_t* const* outs, std::size_t n),
+                           (maximum, rows, taps, count, outs, n)) {
     fold_block_of<Bytes>(maximum, rows, taps, count, outs, n);
 }
 
-DIB_VECTOR_CLONES void fold_sources_narrow(bool maximum, const std::uint8_t* const* s, std::size_t count,
-                                           std::uint8_t* out, std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, fold_sources_narrow,
+                           (bool maximum, const std::uint8_t* const* s, std::size_t count, std::uint8_t* out,
+                            std::size_t n),
+                           (maximum, s, count, out, n)) {
     fold_sources_of<Bytes>(maximum, s, count, out, n);
 }
 
