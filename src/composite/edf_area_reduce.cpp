@@ -80,6 +80,8 @@ inline void FixedRowSums(const float* row, const int* source, const float* weigh
     }
 }
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, RowSumsOfTwo,
                            (const float* row, const int* source, const float* weight, int width, float* out),
                            (row, source, weight, width, out)) {

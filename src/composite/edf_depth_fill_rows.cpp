@@ -1,6 +1,8 @@
 #include "composite/edf_depth_fill_rows.h"
 #include "platform/vector_versions.h"
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, EdfFreeMeanRow5,
                            (const std::int32_t* __restrict copy, const std::uint8_t* __restrict fixed,
                             std::int32_t* __restrict cells, int w),

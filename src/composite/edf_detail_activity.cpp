@@ -14,6 +14,8 @@ inline int ChannelDetail(int value, int sharpened) {
     return a < 4 ? 0 : a;
 }
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, WriteChannelDetail,
                            (const std::uint8_t* v, const std::uint8_t* s, int width, std::int32_t* activity),
                            (v, s, width, activity)) {

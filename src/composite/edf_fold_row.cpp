@@ -15,6 +15,8 @@ inline int Highlight(int v) {
 
 } // namespace
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, EdfFoldRow,
                            (const std::uint8_t* frame, const std::uint8_t* inside, int width,
                             const EdfFoldTarget& row),

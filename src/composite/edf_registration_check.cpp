@@ -51,6 +51,8 @@ cv::Mat EdfReducedGrey(const cv::Mat& grey) {
 
 namespace {
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 // The mean of a row of cells' three colours.
 SCOPE_VECTOR_VERSIONS_AVX2(void, GreyOfCellRow, (const std::uint32_t* src, std::uint8_t* dst, int width),
                            (src, dst, width)) {

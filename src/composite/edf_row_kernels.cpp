@@ -15,6 +15,8 @@ inline std::int32_t Binomial(const std::int32_t* a, const std::int32_t* b, const
 
 } // namespace
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, EdfColumnSums5,
                            (const std::int32_t* const rows[5], int w, std::int32_t* __restrict column),
                            (rows, w, column)) {

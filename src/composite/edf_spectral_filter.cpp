@@ -18,6 +18,8 @@ inline std::uint8_t Level(float v, float scale) {
     return std::uint8_t(int(m));
 }
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, LevelRow, (const float* values, float scale, int width, std::uint8_t* out),
                            (values, scale, width, out)) {
     for (int x = 0; x < width; ++x)

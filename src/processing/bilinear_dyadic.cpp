@@ -131,6 +131,8 @@ void gather_pairs(const std::uint8_t* s, const std::int32_t* offsets, std::size_
     }
 }
 
+// AVX2 versions: resize up by 2 is bound by writing its output (1038-1192 ms against 1052-1258 at
+// the baseline, bench/README.md, "Vector levels"); kept as the earlier clones were.
 SCOPE_VECTOR_VERSIONS_AVX2(void, weigh_pairs,
                            (const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
                             const std::uint16_t* __restrict wa, const std::uint16_t* __restrict wb,

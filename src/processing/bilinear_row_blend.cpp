@@ -93,6 +93,8 @@ __attribute__((target("avx2"))) void blend_avx2(const std::uint8_t* a, const std
 
 } // namespace
 
+// AVX-512 over AVX2 over the baseline: resize down by 4 at 20 MP 5.8-6.1, 6.7-7.0 and 7.9-10.3 ms
+// (bench/README.md, "Vector levels").
 void blend_row_bytes(const std::uint8_t* a, const std::uint8_t* b, float fy, std::uint8_t* out,
                      std::size_t n) {
 #ifdef BILINEAR_ROW_BLEND_AVX512

@@ -134,6 +134,8 @@ inline float channel(std::uint32_t pixel, int k) {
     return float(std::int32_t((pixel >> (8 * k)) & 0xFF));
 }
 
+// AVX2 version: resize down by 4 6.7-7.0 ms against 7.9-10.3 at the baseline (bench/README.md,
+// "Vector levels").
 // out[j] = w00 a + w01 b + w10 c + w11 e for each channel, truncated into 0..255, summed as the
 // sampler sums it; the three channels packed into the low three bytes.
 SCOPE_VECTOR_VERSIONS_AVX2(void, blend,

@@ -79,6 +79,8 @@ __attribute__((target("avx2"))) void map_shuffled(std::uint8_t* bytes, std::size
 
 } // namespace
 
+// Permutes over shuffles: equalise global at 20 MP 38-41 ms against 50-56 (bench/README.md, "Vector
+// levels").
 void map_bytes(std::uint8_t* bytes, std::size_t count, const ByteTable& table, ByteLookupMethod method) {
 #ifdef BYTE_LOOKUP_PERMUTES
     if (method == ByteLookupMethod::Permutes && Avx512VbmiUsable()) {

@@ -30,6 +30,8 @@ Interior interior_of(const KERNAL& k, int width, int height) {
     return in;
 }
 
+// AVX2 versions: the compiler's 8- and 16-lane forms of these loops; not reached by a benchmark row
+// at AVX2 (the lopass rows take the smoothing sweep), kept as the earlier clones were.
 SCOPE_VECTOR_VERSIONS_AVX2(void, accumulate,
                            (std::int32_t* __restrict a, const std::uint8_t* __restrict s, std::int32_t w,
                             std::size_t n),

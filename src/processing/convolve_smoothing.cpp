@@ -207,6 +207,8 @@ std::optional<SmoothingConvolution> SmoothingConvolution::Prepare(const std::vec
             return std::nullopt;
         total += t.weight;
     }
+    // The sweep is AVX2's: lopass 3x3 at 20 MP 21-32 ms against 79-89 by the general loops at the
+    // baseline (bench/README.md, "Vector levels").
     if (total < 2 || total > 257 || !VectorLevelUsable(VectorLevel::Avx2))
         return std::nullopt;
     const auto division = MakeBoundedDivisor(std::uint32_t(total), std::uint32_t(255 * total));

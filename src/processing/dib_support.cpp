@@ -164,6 +164,8 @@ std::optional<dibx::Palette> dib_create_palette(const PackedDib& image) {
 
 namespace dibx {
 
+// AVX2 versions: erode and dilate 3 x 3 7.6-9.0 ms against 12.7-20.3 at the baseline
+// (bench/README.md, "Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, max_into,
                            (std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n),
                            (acc, src, n)) {

@@ -127,6 +127,8 @@ struct Tile {
     int x0, x1, y0, y1; // picture columns and rows (from the top), half-open
 };
 
+// AVX2 versions: equalise local 147-167 ms against 339-465 at the baseline (bench/README.md, "Vector
+// levels").
 // Every channel of a row's 24-bit pixels times target / luminance, truncated into a byte, the
 // target looked up by the luminance's bin. Black stays black: its 0 times the quotient is not a
 // positive number. A loop of its own so that the compiler runs it across pixels.

@@ -85,6 +85,8 @@ void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, c
     }
 }
 
+// AVX2 version: erode and dilate 3 x 3 7.6-9.0 ms against 12.7-20.3 at the baseline (bench/README.md,
+// "Vector levels").
 // The folded values where they differ from the start value, the original bytes elsewhere.
 SCOPE_VECTOR_VERSIONS_AVX2(void, select_changed,
                            (std::uint8_t* __restrict out, const std::uint8_t* __restrict acc,

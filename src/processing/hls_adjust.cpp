@@ -42,6 +42,8 @@ inline std::int32_t channel_level(double hue, double m1, double m2) {
     return std::min(std::max(std::int32_t(v * 255 + 0.5), 0), 255);
 }
 
+// AVX-512: 102-107 ms against 189-200 at AVX2 and 646-686 at the baseline for the round trip of
+// 20 MP (bench/README.md, "Vector levels").
 // The round trip of every pixel of the block, in place.
 SCOPE_VECTOR_VERSIONS_AVX512(void, adjust_block, (Block & k, std::size_t n, const HlsAdjustment& a),
                              (k, n, a)) {

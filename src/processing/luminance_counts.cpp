@@ -143,6 +143,7 @@ void BinCounts::add_row(const std::uint8_t* row, int width, int bytesPerPixel) {
             whole_.resize(std::size_t(width));
         }
 #if defined(__x86_64__) && defined(__GNUC__)
+        // equalise global at 20 MP 50-56 ms at AVX2 against 129-166 at the baseline (bench/README.md).
         if (VectorLevelUsable(VectorLevel::Avx2))
             integer_bins_avx2(row, width, bins_.data(), whole_.data());
         else

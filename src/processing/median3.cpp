@@ -205,6 +205,8 @@ template <typename V>
     }
 }
 
+// AVX2 version: median 3 18-19 ms against 36-38 at the baseline; the 64-byte one below 12-16
+// (bench/README.md, "Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, median_rows,
                            (const std::uint8_t* const* rows, std::uint8_t* upper, std::uint8_t* lower,
                             std::size_t begin, std::size_t end, std::size_t step),

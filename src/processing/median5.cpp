@@ -65,6 +65,8 @@ template <typename V>
     std::memcpy(out + x, &v[kMedianWire], sizeof(V));
 }
 
+// AVX2 versions: median 5 at 20 MP took 75-108 ms against 218-222 at the baseline
+// (bench/README.md, "Vector levels").
 // The five samples of every position sorted: sorted[r][i] is the rank r sample of rows[.][i].
 SCOPE_VECTOR_VERSIONS_AVX2(void, sort_columns5,
                            (const std::uint8_t* __restrict r0, const std::uint8_t* __restrict r1,

@@ -54,6 +54,8 @@ const std::vector<Comparator>& cached_network(int n, int index) {
 
 constexpr std::size_t kChunk = 256; // bytes of a row handled together: n lanes of this fit in L1
 
+// AVX2 version: not reached by a benchmark row (other ranks than 1, 50, 100), kept as the earlier
+// clone was.
 SCOPE_VECTOR_VERSIONS_AVX2(void, apply_network,
                            (std::uint8_t * lanes, const Comparator* network, std::size_t count),
                            (lanes, network, count)) {

@@ -53,7 +53,8 @@ inline float NoisySample(const std::uint16_t* __restrict mean, const std::uint16
 
 } // namespace
 
-// Built for AVX2 (eight lanes, gathers from the table) and for the baseline (vector_versions.h).
+// Built for AVX2 (eight lanes, gathers from the table) and for the baseline (vector_versions.h);
+// not timed per level, kept as the earlier clones were.
 SCOPE_VECTOR_VERSIONS_AVX2(void, DrawNoisyRowFloat,
                            (const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
                             std::uint32_t key, std::uint32_t firstIndex, int count, float* __restrict out),
