@@ -131,8 +131,8 @@ void gather_pairs(const std::uint8_t* s, const std::int32_t* offsets, std::size_
     }
 }
 
-// AVX2 versions: resize up by 2 is bound by writing its output (1038-1192 ms against 1052-1258 at
-// the baseline, bench/README.md, "Vector levels"); kept as the earlier clones were.
+// AVX2 versions: resize up by 2 at 1000 x 750 7.3-8.5 ms against 8.6-9.6 at the baseline (at 20 MP
+// writing the output bounds it; bench/README.md, "Vector levels").
 SCOPE_VECTOR_VERSIONS_AVX2(void, weigh_pairs,
                            (const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
                             const std::uint16_t* __restrict wa, const std::uint16_t* __restrict wb,
