@@ -1,6 +1,5 @@
 #include "composite/edf_area_reduce.h"
-
-#include "composite/edf_vector_clones.h"
+#include "platform/vector_versions.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -81,17 +80,22 @@ inline void FixedRowSums(const float* row, const int* source, const float* weigh
     }
 }
 
-EDF_VECTOR_CLONES void RowSumsOfTwo(const float* row, const int* source, const float* weight, int width,
-                                    float* out) {
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, RowSumsOfTwo,
+                           (const float* row, const int* source, const float* weight, int width, float* out),
+                           (row, source, weight, width, out)) {
     FixedRowSums<2>(row, source, weight, width, out);
 }
 
-EDF_VECTOR_CLONES void RowSumsOfThree(const float* row, const int* source, const float* weight, int width,
-                                      float* out) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, RowSumsOfThree,
+                           (const float* row, const int* source, const float* weight, int width, float* out),
+                           (row, source, weight, width, out)) {
     FixedRowSums<3>(row, source, weight, width, out);
 }
 
-EDF_VECTOR_CLONES void FloatRow(const std::uint8_t* row, int width, float* out) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, FloatRow, (const std::uint8_t* row, int width, float* out),
+                           (row, width, out)) {
     for (int x = 0; x < width; ++x)
         out[x] = float(row[x]);
 }

@@ -1,19 +1,22 @@
 #include "composite/edf_depth_fill_rows.h"
+#include "platform/vector_versions.h"
 
-#include "composite/edf_vector_clones.h"
-
-EDF_VECTOR_CLONES void EdfFreeMeanRow5(const std::int32_t* __restrict copy,
-                                       const std::uint8_t* __restrict fixed, std::int32_t* __restrict cells,
-                                       int w) {
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfFreeMeanRow5,
+                           (const std::int32_t* __restrict copy, const std::uint8_t* __restrict fixed,
+                            std::int32_t* __restrict cells, int w),
+                           (copy, fixed, cells, w)) {
     for (int x = 1; x <= w - 2; ++x) {
         const std::int32_t mean = (copy[x] + copy[x - w] + copy[x + w] + copy[x - 1] + copy[x + 1] + 3) / 5;
         cells[x] = fixed[x] ? cells[x] : mean;
     }
 }
 
-EDF_VECTOR_CLONES void EdfFreeMeanRow9(const std::int32_t* __restrict copy,
-                                       const std::uint8_t* __restrict fixed, std::int32_t* __restrict cells,
-                                       int w) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfFreeMeanRow9,
+                           (const std::int32_t* __restrict copy, const std::uint8_t* __restrict fixed,
+                            std::int32_t* __restrict cells, int w),
+                           (copy, fixed, cells, w)) {
     const std::int32_t* above = copy - w;
     const std::int32_t* below = copy + w;
     for (int x = 1; x <= w - 2; ++x) {
@@ -23,10 +26,11 @@ EDF_VECTOR_CLONES void EdfFreeMeanRow9(const std::int32_t* __restrict copy,
     }
 }
 
-EDF_VECTOR_CLONES void EdfRestrictRow(const std::int32_t* __restrict fineRow,
-                                      const std::uint8_t* __restrict fineFixedRow, int w, int count,
-                                      std::int32_t* __restrict coarseRow,
-                                      std::uint8_t* __restrict coarseFixedRow) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfRestrictRow,
+                           (const std::int32_t* __restrict fineRow,
+                            const std::uint8_t* __restrict fineFixedRow, int w, int count,
+                            std::int32_t* __restrict coarseRow, std::uint8_t* __restrict coarseFixedRow),
+                           (fineRow, fineFixedRow, w, count, coarseRow, coarseFixedRow)) {
     const std::int32_t* above = fineRow - w;
     const std::int32_t* below = fineRow + w;
     for (int x = 1; x <= count; ++x) {
@@ -41,8 +45,10 @@ EDF_VECTOR_CLONES void EdfRestrictRow(const std::int32_t* __restrict fineRow,
 
 namespace {
 
-EDF_VECTOR_CLONES void ProlongUpper(const std::int32_t* __restrict coarse, std::int32_t* __restrict fine,
-                                    const std::uint8_t* __restrict fixed, int count) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, ProlongUpper,
+                           (const std::int32_t* __restrict coarse, std::int32_t* __restrict fine,
+                            const std::uint8_t* __restrict fixed, int count),
+                           (coarse, fine, fixed, count)) {
     for (int x = 1; x <= count; ++x) {
         const std::int32_t v = coarse[x], right = coarse[x + 1];
         fine[2 * x - 1] = fixed[2 * x - 1] ? fine[2 * x - 1] : v;
@@ -50,9 +56,10 @@ EDF_VECTOR_CLONES void ProlongUpper(const std::int32_t* __restrict coarse, std::
     }
 }
 
-EDF_VECTOR_CLONES void ProlongLower(const std::int32_t* __restrict coarse,
-                                    const std::int32_t* __restrict below, std::int32_t* __restrict fine,
-                                    const std::uint8_t* __restrict fixed, int count) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, ProlongLower,
+                           (const std::int32_t* __restrict coarse, const std::int32_t* __restrict below,
+                            std::int32_t* __restrict fine, const std::uint8_t* __restrict fixed, int count),
+                           (coarse, below, fine, fixed, count)) {
     for (int x = 1; x <= count; ++x) {
         const std::int32_t v = coarse[x], right = coarse[x + 1], down = below[x], downRight = below[x + 1];
         fine[2 * x - 1] = fixed[2 * x - 1] ? fine[2 * x - 1] : (v + down + 1) / 2;
@@ -71,8 +78,9 @@ void EdfProlongRows(const std::int32_t* coarse, const std::int32_t* coarseBelow,
         ProlongLower(coarse, coarseBelow, lower, lowerFixed, count);
 }
 
-EDF_VECTOR_CLONES void EdfClampAndCopy(std::int32_t* __restrict cells, std::int32_t* __restrict copy,
-                                       std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfClampAndCopy,
+                           (std::int32_t* __restrict cells, std::int32_t* __restrict copy, std::size_t n),
+                           (cells, copy, n)) {
     for (std::size_t e = 0; e < n; ++e) {
         const std::int32_t v = cells[e] < 0 ? 0 : cells[e];
         cells[e] = v;

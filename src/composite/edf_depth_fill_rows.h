@@ -1,6 +1,6 @@
 #pragma once
 // The row loops of the depth fill's multigrid (edf_depth_fill.cpp), built for AVX2 beside the
-// baseline (edf_vector_clones.h). Cell values are depths times 256 (at most 65535 x 256), so sums of
+// baseline (platform/vector_versions.h). Cell values are depths times 256 (at most 65535 x 256), so sums of
 // nine of them fit 32 bits.
 
 #include <cstddef>

@@ -1,6 +1,5 @@
 #include "composite/edf_detail_activity.h"
-
-#include "composite/edf_vector_clones.h"
+#include "platform/vector_versions.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,14 +14,18 @@ inline int ChannelDetail(int value, int sharpened) {
     return a < 4 ? 0 : a;
 }
 
-EDF_VECTOR_CLONES void WriteChannelDetail(const std::uint8_t* v, const std::uint8_t* s, int width,
-                                          std::int32_t* activity) {
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, WriteChannelDetail,
+                           (const std::uint8_t* v, const std::uint8_t* s, int width, std::int32_t* activity),
+                           (v, s, width, activity)) {
     for (int x = 0; x < width; ++x)
         activity[x] = ChannelDetail(v[3 * x], s[x]);
 }
 
-EDF_VECTOR_CLONES void AddToChannelDetail(const std::uint8_t* v, const std::uint8_t* s, int width,
-                                          std::int32_t* activity) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, AddToChannelDetail,
+                           (const std::uint8_t* v, const std::uint8_t* s, int width, std::int32_t* activity),
+                           (v, s, width, activity)) {
     for (int x = 0; x < width; ++x)
         activity[x] += ChannelDetail(v[3 * x], s[x]);
 }

@@ -1,6 +1,5 @@
 #include "composite/edf_fold_row.h"
-
-#include "composite/edf_vector_clones.h"
+#include "platform/vector_versions.h"
 
 #include <algorithm>
 
@@ -16,8 +15,12 @@ inline int Highlight(int v) {
 
 } // namespace
 
-EDF_VECTOR_CLONES void EdfFoldRow(const std::uint8_t* frame, const std::uint8_t* inside, int width,
-                                  const EdfFoldTarget& row) {
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfFoldRow,
+                           (const std::uint8_t* frame, const std::uint8_t* inside, int width,
+                            const EdfFoldTarget& row),
+                           (frame, inside, width, row)) {
     std::int32_t* const activity = row.activity;
     for (int x = 0; x < width; ++x) {
         std::int32_t a = activity[x] == 0 ? 1 : activity[x];

@@ -4,8 +4,8 @@
 #include "composite/edf_cells.h"
 #include "composite/edf_helper_thread.h"
 #include "composite/edf_phase_correlation.h"
-#include "composite/edf_vector_clones.h"
 #include "platform/usable_cores.h"
+#include "platform/vector_versions.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -51,8 +51,11 @@ cv::Mat EdfReducedGrey(const cv::Mat& grey) {
 
 namespace {
 
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
 // The mean of a row of cells' three colours.
-EDF_VECTOR_CLONES void GreyOfCellRow(const std::uint32_t* src, std::uint8_t* dst, int width) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, GreyOfCellRow, (const std::uint32_t* src, std::uint8_t* dst, int width),
+                           (src, dst, width)) {
     for (int x = 0; x < width; ++x) {
         const std::uint32_t v = src[x];
         dst[x] = std::uint8_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);

@@ -1,7 +1,7 @@
 #include "composite/edf_row_kernels.h"
 
 #include "composite/edf_fusion_state.h"
-#include "composite/edf_vector_clones.h"
+#include "platform/vector_versions.h"
 
 #include <cstdlib>
 
@@ -15,8 +15,11 @@ inline std::int32_t Binomial(const std::int32_t* a, const std::int32_t* b, const
 
 } // namespace
 
-EDF_VECTOR_CLONES void EdfColumnSums5(const std::int32_t* const rows[5], int w,
-                                      std::int32_t* __restrict column) {
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfColumnSums5,
+                           (const std::int32_t* const rows[5], int w, std::int32_t* __restrict column),
+                           (rows, w, column)) {
     const std::int32_t* __restrict a = rows[0];
     const std::int32_t* __restrict b = rows[1];
     const std::int32_t* __restrict c = rows[2];
@@ -26,26 +29,32 @@ EDF_VECTOR_CLONES void EdfColumnSums5(const std::int32_t* const rows[5], int w,
         column[x] = a[x] + b[x] + c[x] + d[x] + e[x];
 }
 
-EDF_VECTOR_CLONES void EdfBoxMeanRow5(const std::int32_t* __restrict column, std::int32_t* __restrict d,
-                                      int w) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfBoxMeanRow5,
+                           (const std::int32_t* __restrict column, std::int32_t* __restrict d, int w),
+                           (column, d, w)) {
     for (int x = 2; x <= w - 3; ++x) {
         const std::int32_t sum = column[x - 2] + column[x - 1] + column[x] + column[x + 1] + column[x + 2];
         d[x] = (sum + 12) / 25;
     }
 }
 
-EDF_VECTOR_CLONES void EdfReduceRow(const std::int32_t* __restrict a, const std::int32_t* __restrict b,
-                                    std::int32_t* __restrict d, int n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfReduceRow,
+                           (const std::int32_t* __restrict a, const std::int32_t* __restrict b,
+                            std::int32_t* __restrict d, int n),
+                           (a, b, d, n)) {
     for (int x = 0; x < n; ++x)
         d[x] = (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) / 4;
 }
 
-EDF_VECTOR_CLONES void EdfDoubleRow(const std::int32_t* __restrict src, std::int32_t* __restrict d, int n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfDoubleRow,
+                           (const std::int32_t* __restrict src, std::int32_t* __restrict d, int n),
+                           (src, d, n)) {
     for (int x = 0; x < n; ++x)
         d[2 * x] = d[2 * x + 1] = src[x];
 }
 
-EDF_VECTOR_CLONES void EdfBinomialRow(const EdfRowsAround& s, std::int32_t* __restrict row, int w) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfBinomialRow,
+                           (const EdfRowsAround& s, std::int32_t* __restrict row, int w), (s, row, w)) {
     const std::int32_t* __restrict a = s.above;
     const std::int32_t* __restrict b = s.at;
     const std::int32_t* __restrict c = s.below;
@@ -53,8 +62,9 @@ EDF_VECTOR_CLONES void EdfBinomialRow(const EdfRowsAround& s, std::int32_t* __re
         row[x] = Binomial(a, b, c, x);
 }
 
-EDF_VECTOR_CLONES void EdfDetailRow(const EdfRowsAround& s, std::int32_t* __restrict row, int w,
-                                    bool squared) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfDetailRow,
+                           (const EdfRowsAround& s, std::int32_t* __restrict row, int w, bool squared),
+                           (s, row, w, squared)) {
     const std::int32_t* __restrict a = s.above;
     const std::int32_t* __restrict b = s.at;
     const std::int32_t* __restrict c = s.below;
@@ -69,23 +79,28 @@ EDF_VECTOR_CLONES void EdfDetailRow(const EdfRowsAround& s, std::int32_t* __rest
     }
 }
 
-EDF_VECTOR_CLONES void EdfChannelRow(const std::uint32_t* __restrict src, int shift,
-                                     std::int32_t* __restrict d, int n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfChannelRow,
+                           (const std::uint32_t* __restrict src, int shift, std::int32_t* __restrict d,
+                            int n),
+                           (src, shift, d, n)) {
     for (int x = 0; x < n; ++x)
         d[x] = std::int32_t((src[x] >> shift) & 0xFF) * 16;
 }
 
-EDF_VECTOR_CLONES void EdfGreyRow(const std::uint32_t* __restrict src, std::int32_t* __restrict d, int n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfGreyRow,
+                           (const std::uint32_t* __restrict src, std::int32_t* __restrict d, int n),
+                           (src, d, n)) {
     for (int x = 0; x < n; ++x) {
         const std::uint32_t v = src[x];
         d[x] = std::int32_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);
     }
 }
 
-EDF_VECTOR_CLONES void EdfLevelOneVoteRow(const std::int32_t* __restrict coefficient1,
-                                          const std::int32_t* __restrict decision1,
-                                          const std::int32_t* __restrict best0, std::int32_t* __restrict vote,
-                                          int n, std::int32_t threshold) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfLevelOneVoteRow,
+                           (const std::int32_t* __restrict coefficient1,
+                            const std::int32_t* __restrict decision1, const std::int32_t* __restrict best0,
+                            std::int32_t* __restrict vote, int n, std::int32_t threshold),
+                           (coefficient1, decision1, best0, vote, n, threshold)) {
     for (int x = 0; x < n; ++x) {
         const std::int32_t c = std::abs(coefficient1[x / 2]), d = decision1[x / 2];
         vote[x] = c > threshold && EdfDecisionSet(d) && std::abs(best0[x]) < c ? d : vote[x];
@@ -123,8 +138,10 @@ inline void SelectLoop(SelectStreams s, std::size_t n, std::int32_t record, bool
     }
 }
 
-EDF_VECTOR_CLONES void SelectRows(SelectStreams s, std::size_t n, std::int32_t record, bool firstFrame,
-                                  bool updateActivity) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, SelectRows,
+                           (SelectStreams s, std::size_t n, std::int32_t record, bool firstFrame,
+                            bool updateActivity),
+                           (s, n, record, firstFrame, updateActivity)) {
     if (s.decision != nullptr) {
         if (updateActivity)
             SelectLoop<true, true>(s, n, record, firstFrame);

@@ -1,6 +1,6 @@
 #pragma once
 // The row loops of the pyramid and fusion steps, built for AVX2 beside the baseline
-// (edf_vector_clones.h).
+// (platform/vector_versions.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "composite/edf_fftw.h"
 #include "composite/edf_fftw_wisdom.h"
-#include "composite/edf_vector_clones.h"
 #include "image/packed_dib.h"
+#include "platform/vector_versions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,10 @@ inline std::uint8_t Level(float v, float scale) {
     return std::uint8_t(int(m));
 }
 
-EDF_VECTOR_CLONES void LevelRow(const float* values, float scale, int width, std::uint8_t* out) {
+// AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
+// ("Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, LevelRow, (const float* values, float scale, int width, std::uint8_t* out),
+                           (values, scale, width, out)) {
     for (int x = 0; x < width; ++x)
         out[x] = Level(values[x], scale);
 }

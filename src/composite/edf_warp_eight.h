@@ -7,15 +7,15 @@
 // same floats.
 
 #include "composite/edf_warp_grid.h"
+#include "platform/vector_level.h"
 
 #include <immintrin.h>
 
 #include <cstddef>
 
-// Whether this processor runs the eight-at-once paths below.
+// Whether the eight-at-once paths below may run now.
 inline bool EdfHaveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return VectorLevelUsable(VectorLevel::Avx2);
 }
 
 struct EdfEightNear {

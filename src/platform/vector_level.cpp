@@ -53,6 +53,15 @@ VectorLevel ActiveVectorLevel() {
     return VectorLevel(Ceiling().load(std::memory_order_relaxed));
 }
 
+bool Avx512VbmiUsable() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool processorHasVbmi = __builtin_cpu_supports("avx512vbmi");
+    return processorHasVbmi && VectorLevelUsable(VectorLevel::Avx512);
+#else
+    return false;
+#endif
+}
+
 void SetVectorLevelCeiling(VectorLevel ceiling) {
     Ceiling().store(int(std::min(ceiling, ProcessorVectorLevel())), std::memory_order_relaxed);
 }

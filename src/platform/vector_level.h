@@ -28,6 +28,10 @@ inline bool VectorLevelUsable(VectorLevel level) {
     return level <= ActiveVectorLevel();
 }
 
+// Whether AVX-512 may be used now and the processor has its byte permutes across the whole register
+// (VBMI) too, which not every AVX-512 processor has.
+bool Avx512VbmiUsable();
+
 // Lowers (or raises back, never past the processor's) the level kernels may use; for tests and
 // benchmarks that run every version in one process. Not meant to change while kernels run.
 void SetVectorLevelCeiling(VectorLevel ceiling);

@@ -9,6 +9,7 @@
 
 #include "processing/bilinear_dyadic.h"
 
+#include "platform/vector_versions.h"
 #include "processing/bilinear_scale.h"
 #include "processing/dib_support.h"
 #include "processing/row_parts.h"
@@ -130,17 +131,22 @@ void gather_pairs(const std::uint8_t* s, const std::int32_t* offsets, std::size_
     }
 }
 
-DIB_VECTOR_CLONES void weigh_pairs(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
-                                   const std::uint16_t* __restrict wa, const std::uint16_t* __restrict wb,
-                                   std::uint16_t* __restrict out, std::size_t n) {
+// AVX2 versions: resize up by 2 at 1000 x 750 7.3-8.5 ms against 8.6-9.6 at the baseline (at 20 MP
+// writing the output bounds it; bench/README.md, "Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, weigh_pairs,
+                           (const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
+                            const std::uint16_t* __restrict wa, const std::uint16_t* __restrict wb,
+                            std::uint16_t* __restrict out, std::size_t n),
+                           (a, b, wa, wb, out, n)) {
     for (std::size_t t = 0; t < n; ++t)
         out[t] = std::uint16_t(wa[t] * a[t] + wb[t] * b[t]);
 }
 
 // The weights are scaled so that the sums are whole 256ths: the result is the high byte.
-DIB_VECTOR_CLONES void blend_rows(const std::uint16_t* __restrict h0, const std::uint16_t* __restrict h1,
-                                  std::uint16_t w0, std::uint16_t w1, std::uint8_t* __restrict out,
-                                  std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, blend_rows,
+                           (const std::uint16_t* __restrict h0, const std::uint16_t* __restrict h1,
+                            std::uint16_t w0, std::uint16_t w1, std::uint8_t* __restrict out, std::size_t n),
+                           (h0, h1, w0, w1, out, n)) {
     for (std::size_t t = 0; t < n; ++t)
         out[t] = std::uint8_t(std::uint16_t(w0 * h0[t] + w1 * h1[t]) >> 8);
 }

@@ -4,6 +4,7 @@
 
 #include "processing/bilinear_row_blend.h"
 
+#include "platform/vector_level.h"
 #include "processing/dib_support.h"
 
 #include <algorithm>
@@ -20,8 +21,9 @@ inline std::uint8_t blend_byte(std::uint8_t a, std::uint8_t b, float toFirst, fl
     return std::uint8_t(std::max(std::int32_t(std::min(v, 255.0f)), 0));
 }
 
-DIB_VECTOR_CLONES void blend_plain(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
-                                   float fy, std::uint8_t* __restrict out, std::size_t n) {
+// The baseline's; processors with AVX2 run the version below.
+void blend_plain(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, float fy,
+                 std::uint8_t* __restrict out, std::size_t n) {
     const float toFirst = 1 - fy;
     for (std::size_t t = 0; t < n; ++t)
         out[t] = blend_byte(a[t], b[t], toFirst, fy);
@@ -87,20 +89,18 @@ __attribute__((target("avx2"))) void blend_avx2(const std::uint8_t* a, const std
         out[t] = blend_byte(a[t], b[t], toFirst, fy);
 }
 
-bool has_avx512() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return has;
-}
 #endif
 
 } // namespace
 
+// AVX-512 over AVX2 over the baseline: resize down by 4 at 20 MP 5.8-6.1, 6.7-7.0 and 7.9-10.3 ms
+// (bench/README.md, "Vector levels").
 void blend_row_bytes(const std::uint8_t* a, const std::uint8_t* b, float fy, std::uint8_t* out,
                      std::size_t n) {
 #ifdef BILINEAR_ROW_BLEND_AVX512
-    if (has_avx512())
+    if (VectorLevelUsable(VectorLevel::Avx512))
         return blend_avx512(a, b, fy, out, n);
-    if (dibx::have_avx2())
+    if (VectorLevelUsable(VectorLevel::Avx2))
         return blend_avx2(a, b, fy, out, n);
 #endif
     blend_plain(a, b, fy, out, n);

@@ -7,6 +7,7 @@
 
 #include "processing/bilinear_scale.h"
 
+#include "platform/vector_versions.h"
 #include "processing/bilinear_dyadic.h"
 #include "processing/bilinear_row_blend.h"
 #include "processing/dib_support.h"
@@ -133,12 +134,16 @@ inline float channel(std::uint32_t pixel, int k) {
     return float(std::int32_t((pixel >> (8 * k)) & 0xFF));
 }
 
+// AVX2 version: resize down by 4 6.7-7.0 ms against 7.9-10.3 at the baseline (bench/README.md,
+// "Vector levels").
 // out[j] = w00 a + w01 b + w10 c + w11 e for each channel, truncated into 0..255, summed as the
 // sampler sums it; the three channels packed into the low three bytes.
-DIB_VECTOR_CLONES void blend(const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
-                             const std::uint32_t* __restrict c, const std::uint32_t* __restrict e,
-                             const float* __restrict toFirst, const float* __restrict toSecond, float fy,
-                             std::uint32_t* __restrict out, std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, blend,
+                           (const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
+                            const std::uint32_t* __restrict c, const std::uint32_t* __restrict e,
+                            const float* __restrict toFirst, const float* __restrict toSecond, float fy,
+                            std::uint32_t* __restrict out, std::size_t n),
+                           (a, b, c, e, toFirst, toSecond, fy, out, n)) {
     const float oneMinusFy = 1 - fy;
     for (std::size_t j = 0; j < n; ++j) {
         const float w00 = toFirst[j] * oneMinusFy, w01 = toFirst[j] * fy, w10 = toSecond[j] * oneMinusFy,

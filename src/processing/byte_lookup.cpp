@@ -1,6 +1,6 @@
 #include "processing/byte_lookup.h"
 
-#include "processing/dib_support.h"
+#include "platform/vector_level.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -75,22 +75,19 @@ __attribute__((target("avx2"))) void map_shuffled(std::uint8_t* bytes, std::size
     for (; i < count; ++i)
         bytes[i] = table[bytes[i]];
 }
-
-bool has_permutes() {
-    static const bool has = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-    return has;
-}
 #endif
 
 } // namespace
 
+// Permutes over shuffles: equalise global at 20 MP 38-41 ms against 50-56 (bench/README.md, "Vector
+// levels").
 void map_bytes(std::uint8_t* bytes, std::size_t count, const ByteTable& table, ByteLookupMethod method) {
 #ifdef BYTE_LOOKUP_PERMUTES
-    if (method == ByteLookupMethod::Permutes && has_permutes()) {
+    if (method == ByteLookupMethod::Permutes && Avx512VbmiUsable()) {
         map_permuted(bytes, count, table);
         return;
     }
-    if (method != ByteLookupMethod::Plain && dibx::have_avx2()) {
+    if (method != ByteLookupMethod::Plain && VectorLevelUsable(VectorLevel::Avx2)) {
         map_shuffled(bytes, count, table);
         return;
     }

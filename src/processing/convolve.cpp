@@ -1,3 +1,4 @@
+#include "platform/vector_versions.h"
 #include "processing/convolve_short.h"
 #include "processing/convolve_smoothing.h"
 #include "processing/filter_support.h"
@@ -29,27 +30,37 @@ Interior interior_of(const KERNAL& k, int width, int height) {
     return in;
 }
 
-DIB_VECTOR_CLONES void accumulate(std::int32_t* __restrict a, const std::uint8_t* __restrict s,
-                                  std::int32_t w, std::size_t n) {
+// AVX2 versions: the compiler's 8- and 16-lane forms of these loops; not reached by a benchmark row
+// at AVX2 (the lopass rows take the smoothing sweep), kept as the earlier clones were.
+SCOPE_VECTOR_VERSIONS_AVX2(void, accumulate,
+                           (std::int32_t* __restrict a, const std::uint8_t* __restrict s, std::int32_t w,
+                            std::size_t n),
+                           (a, s, w, n)) {
     for (std::size_t i = 0; i < n; ++i)
         a[i] += w * std::int32_t(s[i]);
 }
 
 // The same sums in 16 bits, for kernels whose sums can never leave them: twice the lanes.
-DIB_VECTOR_CLONES void accumulate16(std::int16_t* __restrict a, const std::uint8_t* __restrict s,
-                                    std::int16_t w, std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, accumulate16,
+                           (std::int16_t* __restrict a, const std::uint8_t* __restrict s, std::int16_t w,
+                            std::size_t n),
+                           (a, s, w, n)) {
     for (std::size_t i = 0; i < n; ++i)
         a[i] = std::int16_t(a[i] + w * std::int16_t(s[i]));
 }
 
-DIB_VECTOR_CLONES void widen(const std::int16_t* __restrict a, std::int32_t* __restrict out, std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, widen,
+                           (const std::int16_t* __restrict a, std::int32_t* __restrict out, std::size_t n),
+                           (a, out, n)) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = a[i];
 }
 
 // Integer quotients truncated towards zero for a positive divisor: a single-precision estimate
 // corrected by the remainder. Exact while the sums stay below 2^22 in magnitude.
-DIB_VECTOR_CLONES void divide_small(std::int32_t* __restrict a, std::int32_t divisor, std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, divide_small,
+                           (std::int32_t* __restrict a, std::int32_t divisor, std::size_t n),
+                           (a, divisor, n)) {
     const float inverse = 1.0f / float(divisor);
     for (std::size_t i = 0; i < n; ++i) {
         const std::int32_t s = a[i];
@@ -67,9 +78,10 @@ void divide_large(std::int32_t* a, std::int32_t divisor, std::size_t n) {
         a[i] = std::int32_t(double(a[i]) / d);
 }
 
-DIB_VECTOR_CLONES void blend_and_store(const std::int32_t* __restrict a, const std::uint8_t* __restrict own,
-                                       std::uint8_t* __restrict out, int strength, std::int32_t bias,
-                                       std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, blend_and_store,
+                           (const std::int32_t* __restrict a, const std::uint8_t* __restrict own,
+                            std::uint8_t* __restrict out, int strength, std::int32_t bias, std::size_t n),
+                           (a, own, out, strength, bias, n)) {
     if (strength == 10) {
         for (std::size_t i = 0; i < n; ++i)
             out[i] = std::uint8_t(std::clamp(a[i] + bias, 0, 255));

@@ -6,6 +6,7 @@
 
 #include "processing/convolve_short.h"
 
+#include "platform/vector_versions.h"
 #include "processing/dib_support.h"
 #include "processing/short_division.h"
 
@@ -164,9 +165,12 @@ template <std::size_t... I>
         sweep<0>(sources, weights, taps, o, out, n);
 }
 
-DIB_VECTOR_CLONES void short_span(const std::uint8_t* const* sources, const std::int16_t* weights,
-                                  std::size_t taps, const dibx::ShortSumOptions& o, std::uint8_t* out,
-                                  std::size_t n) {
+// AVX2 version: not reached by a benchmark row at AVX2 (bench/README.md, "Vector levels"), kept as
+// the earlier clone was.
+SCOPE_VECTOR_VERSIONS_AVX2(void, short_span,
+                           (const std::uint8_t* const* sources, const std::int16_t* weights, std::size_t taps,
+                            const dibx::ShortSumOptions& o, std::uint8_t* out, std::size_t n),
+                           (sources, weights, taps, o, out, n)) {
     pick_sweep(sources, weights, taps, o, out, n, std::make_index_sequence<kUnrolledTaps>());
 }
 

@@ -5,6 +5,7 @@
 
 #include "processing/convolve_smoothing.h"
 
+#include "platform/vector_level.h"
 #include "processing/dib_support.h"
 #include "processing/short_division.h"
 
@@ -206,7 +207,9 @@ std::optional<SmoothingConvolution> SmoothingConvolution::Prepare(const std::vec
             return std::nullopt;
         total += t.weight;
     }
-    if (total < 2 || total > 257 || !dibx::have_avx2())
+    // The sweep is AVX2's: lopass 3x3 at 20 MP 21-32 ms against 79-89 by the general loops at the
+    // baseline (bench/README.md, "Vector levels").
+    if (total < 2 || total > 257 || !VectorLevelUsable(VectorLevel::Avx2))
         return std::nullopt;
     const auto division = MakeBoundedDivisor(std::uint32_t(total), std::uint32_t(255 * total));
     if (!division)

@@ -2,6 +2,7 @@
 
 #include "image/image_block_cache.h"
 #include "platform/usable_cores.h"
+#include "platform/vector_versions.h"
 #include "processing/worker_pool.h"
 
 #include <algorithm>
@@ -163,14 +164,18 @@ std::optional<dibx::Palette> dib_create_palette(const PackedDib& image) {
 
 namespace dibx {
 
-DIB_VECTOR_CLONES void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src,
-                                std::size_t n) {
+// AVX2 versions: erode and dilate 3 x 3 7.6-9.0 ms against 12.7-20.3 at the baseline
+// (bench/README.md, "Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, max_into,
+                           (std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n),
+                           (acc, src, n)) {
     for (std::size_t i = 0; i < n; ++i)
         acc[i] = std::max(acc[i], src[i]);
 }
 
-DIB_VECTOR_CLONES void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src,
-                                std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, min_into,
+                           (std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n),
+                           (acc, src, n)) {
     for (std::size_t i = 0; i < n; ++i)
         acc[i] = std::min(acc[i], src[i]);
 }
@@ -179,26 +184,34 @@ DIB_VECTOR_CLONES void min_into(std::uint8_t* __restrict acc, const std::uint8_t
 
 namespace dibx {
 
-DIB_VECTOR_CLONES void max2(std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b,
-                            std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, max2,
+                           (std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b,
+                            std::size_t n),
+                           (out, a, b, n)) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = std::max(a[i], b[i]);
 }
 
-DIB_VECTOR_CLONES void min2(std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b,
-                            std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, min2,
+                           (std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b,
+                            std::size_t n),
+                           (out, a, b, n)) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = std::min(a[i], b[i]);
 }
 
-DIB_VECTOR_CLONES void max_into2(std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b,
-                                 std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, max_into2,
+                           (std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b,
+                            std::size_t n),
+                           (acc, a, b, n)) {
     for (std::size_t i = 0; i < n; ++i)
         acc[i] = std::max(acc[i], std::max(a[i], b[i]));
 }
 
-DIB_VECTOR_CLONES void min_into2(std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b,
-                                 std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, min_into2,
+                           (std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b,
+                            std::size_t n),
+                           (acc, a, b, n)) {
     for (std::size_t i = 0; i < n; ++i)
         acc[i] = std::min(acc[i], std::min(a[i], b[i]));
 }

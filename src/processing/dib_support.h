@@ -91,25 +91,8 @@ std::size_t dib_least_band_bytes();
 // A logical palette of a 1-, 4- or 8-bit image's colour table; none for other depths.
 std::optional<dibx::Palette> dib_create_palette(const PackedDib& image);
 
-// Hot pixel loops are compiled twice, for AVX2 and for the baseline, and picked at load time (not
-// under ThreadSanitizer, which instruments the clone resolvers that run before it starts).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define DIB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define DIB_VECTOR_CLONES
-#endif
-
 namespace dibx {
 
-// Whether the processor runs the hand-written AVX2 paths (256-bit integer and float vectors).
-inline bool have_avx2() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-#else
-    return false;
-#endif
-}
 // acc[i] = max(acc[i], src[i]) / min(...) for n bytes.
 void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);
 void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);

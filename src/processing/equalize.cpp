@@ -1,3 +1,4 @@
+#include "platform/vector_versions.h"
 #include "processing/byte_lookup.h"
 #include "processing/dib_support.h"
 #include "processing/filter_support.h"
@@ -126,10 +127,14 @@ struct Tile {
     int x0, x1, y0, y1; // picture columns and rows (from the top), half-open
 };
 
+// AVX2 versions: equalise local 147-167 ms against 339-465 at the baseline (bench/README.md, "Vector
+// levels").
 // Every channel of a row's 24-bit pixels times target / luminance, truncated into a byte, the
 // target looked up by the luminance's bin. Black stays black: its 0 times the quotient is not a
 // positive number. A loop of its own so that the compiler runs it across pixels.
-DIB_VECTOR_CLONES void scale_to_table(std::uint8_t* __restrict p, int n, const double* __restrict target) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, scale_to_table,
+                           (std::uint8_t* __restrict p, int n, const double* __restrict target),
+                           (p, n, target)) {
     for (int x = 0; x < n; ++x) {
         std::uint8_t* px = p + 3 * x;
         // The products added red, green, blue: the same doubles as pixel_luminance().
@@ -143,7 +148,8 @@ DIB_VECTOR_CLONES void scale_to_table(std::uint8_t* __restrict p, int n, const d
 }
 
 // The same with the luminance stretched linearly from [low, high] to [0, 255].
-DIB_VECTOR_CLONES void scale_to_stretch(std::uint8_t* __restrict p, int n, int low, int high) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, scale_to_stretch, (std::uint8_t* __restrict p, int n, int low, int high),
+                           (p, n, low, high)) {
     for (int x = 0; x < n; ++x) {
         std::uint8_t* px = p + 3 * x;
         const double yv = 0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];

@@ -1,3 +1,4 @@
+#include "platform/vector_versions.h"
 #include "processing/filter_support.h"
 #include "processing/morphology.h"
 #include "processing/window_extreme.h"
@@ -84,10 +85,13 @@ void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, c
     }
 }
 
+// AVX2 version: erode and dilate 3 x 3 7.6-9.0 ms against 12.7-20.3 at the baseline (bench/README.md,
+// "Vector levels").
 // The folded values where they differ from the start value, the original bytes elsewhere.
-DIB_VECTOR_CLONES void select_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc,
-                                      const std::uint8_t* __restrict original, std::uint8_t identity,
-                                      std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, select_changed,
+                           (std::uint8_t* __restrict out, const std::uint8_t* __restrict acc,
+                            const std::uint8_t* __restrict original, std::uint8_t identity, std::size_t n),
+                           (out, acc, original, identity, n)) {
     for (std::size_t i = 0; i < n; ++i) {
         // Written as masks so that the loop is vectorised.
         const auto keep = std::uint8_t(-std::uint8_t(acc[i] == identity));

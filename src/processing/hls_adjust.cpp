@@ -8,17 +8,10 @@
 
 #include "processing/hls_adjust.h"
 
+#include "platform/vector_versions.h"
 #include "processing/dib_support.h"
 
 #include <algorithm>
-
-// The round trip gains from the widest vectors: it is compiled for AVX-512 too (not under
-// ThreadSanitizer, which instruments the clone resolvers that run before it starts).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define HLS_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define HLS_VECTOR_CLONES
-#endif
 
 namespace {
 
@@ -49,8 +42,11 @@ inline std::int32_t channel_level(double hue, double m1, double m2) {
     return std::min(std::max(std::int32_t(v * 255 + 0.5), 0), 255);
 }
 
+// AVX-512: 102-107 ms against 189-200 at AVX2 and 646-686 at the baseline for the round trip of
+// 20 MP (bench/README.md, "Vector levels").
 // The round trip of every pixel of the block, in place.
-HLS_VECTOR_CLONES void adjust_block(Block& k, std::size_t n, const HlsAdjustment& a) {
+SCOPE_VECTOR_VERSIONS_AVX512(void, adjust_block, (Block & k, std::size_t n, const HlsAdjustment& a),
+                             (k, n, a)) {
     const double turn = a.hueTurn, factor = a.lightnessFactor, change = a.saturationChange;
     for (std::size_t i = 0; i < n; ++i) {
         const double r = unit_level(k.red[i]), g = unit_level(k.green[i]), b = unit_level(k.blue[i]);
@@ -79,7 +75,8 @@ HLS_VECTOR_CLONES void adjust_block(Block& k, std::size_t n, const HlsAdjustment
     }
 }
 
-HLS_VECTOR_CLONES void spread(const std::uint8_t* __restrict p, std::size_t n, Block& k) {
+SCOPE_VECTOR_VERSIONS_AVX512(void, spread, (const std::uint8_t* __restrict p, std::size_t n, Block& k),
+                             (p, n, k)) {
     for (std::size_t i = 0; i < n; ++i) {
         k.blue[i] = p[3 * i];
         k.green[i] = p[3 * i + 1];
@@ -87,7 +84,8 @@ HLS_VECTOR_CLONES void spread(const std::uint8_t* __restrict p, std::size_t n, B
     }
 }
 
-HLS_VECTOR_CLONES void gather(const Block& k, std::size_t n, std::uint8_t* __restrict p) {
+SCOPE_VECTOR_VERSIONS_AVX512(void, gather, (const Block& k, std::size_t n, std::uint8_t* __restrict p),
+                             (k, n, p)) {
     for (std::size_t i = 0; i < n; ++i) {
         p[3 * i] = std::uint8_t(k.blue[i]);
         p[3 * i + 1] = std::uint8_t(k.green[i]);

@@ -4,6 +4,7 @@
 
 #include "processing/luminance_counts.h"
 
+#include "platform/vector_level.h"
 #include "processing/dib_support.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -36,9 +37,10 @@ const LuminanceTables& luminance_tables() {
 }
 
 // The integer bins of a row of 24-bit pixels and whether each luminance is a whole number. A loop
-// of its own so that the compiler runs it across pixels in the vector units.
-DIB_VECTOR_CLONES void integer_bins(const std::uint8_t* __restrict p, int w, std::uint8_t* __restrict bins,
-                                    std::uint8_t* __restrict whole) {
+// of its own so that the compiler runs it across pixels in the vector units; processors with AVX2
+// run integer_bins_avx2 instead.
+void integer_bins(const std::uint8_t* __restrict p, int w, std::uint8_t* __restrict bins,
+                  std::uint8_t* __restrict whole) {
     for (int x = 0; x < w; ++x) {
         const unsigned thousandths = 299u * p[3 * x + 2] + 587u * p[3 * x + 1] + 114u * p[3 * x];
         const unsigned bin = thousandths / 1000u;
@@ -141,7 +143,8 @@ void BinCounts::add_row(const std::uint8_t* row, int width, int bytesPerPixel) {
             whole_.resize(std::size_t(width));
         }
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (dibx::have_avx2())
+        // equalise global at 20 MP 50-56 ms at AVX2 against 129-166 at the baseline (bench/README.md).
+        if (VectorLevelUsable(VectorLevel::Avx2))
             integer_bins_avx2(row, width, bins_.data(), whole_.data());
         else
 #endif

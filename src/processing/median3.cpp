@@ -12,13 +12,14 @@
 
 #include "processing/median3.h"
 
+#include "platform/vector_versions.h"
 #include "processing/dib_support.h"
 #include "processing/wide_vectors.h"
 
 #include <algorithm>
 #include <cstring>
 
-// The helpers below take and return vectors by value; they are all inlined into the cloned loops,
+// The helpers below take and return vectors by value; they are all inlined into the loops built per level,
 // so no call ever crosses the AVX calling convention the warning is about.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -204,8 +205,12 @@ template <typename V>
     }
 }
 
-DIB_VECTOR_CLONES void median_rows(const std::uint8_t* const* rows, std::uint8_t* upper, std::uint8_t* lower,
-                                   std::size_t begin, std::size_t end, std::size_t step) {
+// AVX2 version: median 3 18-19 ms against 36-38 at the baseline; the 64-byte one below 12-16
+// (bench/README.md, "Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, median_rows,
+                           (const std::uint8_t* const* rows, std::uint8_t* upper, std::uint8_t* lower,
+                            std::size_t begin, std::size_t end, std::size_t step),
+                           (rows, upper, lower, begin, end, step)) {
     if (step <= kMaxStep)
         median_in_chunks<Bytes>(rows, upper, lower, begin, end, step);
     else if (lower)

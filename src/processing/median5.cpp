@@ -9,6 +9,7 @@
 
 #include "processing/median5.h"
 
+#include "platform/vector_versions.h"
 #include "processing/dib_support.h"
 
 #include <algorithm>
@@ -64,13 +65,16 @@ template <typename V>
     std::memcpy(out + x, &v[kMedianWire], sizeof(V));
 }
 
+// AVX2 versions: median 5 at 20 MP took 75-108 ms against 218-222 at the baseline
+// (bench/README.md, "Vector levels").
 // The five samples of every position sorted: sorted[r][i] is the rank r sample of rows[.][i].
-DIB_VECTOR_CLONES void sort_columns5(const std::uint8_t* __restrict r0, const std::uint8_t* __restrict r1,
-                                     const std::uint8_t* __restrict r2, const std::uint8_t* __restrict r3,
-                                     const std::uint8_t* __restrict r4, std::uint8_t* __restrict s0,
-                                     std::uint8_t* __restrict s1, std::uint8_t* __restrict s2,
-                                     std::uint8_t* __restrict s3, std::uint8_t* __restrict s4,
-                                     std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, sort_columns5,
+                           (const std::uint8_t* __restrict r0, const std::uint8_t* __restrict r1,
+                            const std::uint8_t* __restrict r2, const std::uint8_t* __restrict r3,
+                            const std::uint8_t* __restrict r4, std::uint8_t* __restrict s0,
+                            std::uint8_t* __restrict s1, std::uint8_t* __restrict s2,
+                            std::uint8_t* __restrict s3, std::uint8_t* __restrict s4, std::size_t n),
+                           (r0, r1, r2, r3, r4, s0, s1, s2, s3, s4, n)) {
     for (std::size_t i = 0; i < n; ++i) {
         std::uint8_t v[5] = {r0[i], r1[i], r2[i], r3[i], r4[i]};
         // Batcher's network for five: the first five comparators of the table above.
@@ -83,8 +87,10 @@ DIB_VECTOR_CLONES void sort_columns5(const std::uint8_t* __restrict r0, const st
     }
 }
 
-DIB_VECTOR_CLONES void median_windows(const std::uint8_t* const* sorted, std::uint8_t* out, std::size_t begin,
-                                      std::size_t end, std::size_t step) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, median_windows,
+                           (const std::uint8_t* const* sorted, std::uint8_t* out, std::size_t begin,
+                            std::size_t end, std::size_t step),
+                           (sorted, out, begin, end, step)) {
     constexpr std::size_t kLanes = sizeof(Bytes);
     if (end - begin < kLanes) {
         for (std::size_t x = begin; x < end; ++x)

@@ -1,3 +1,4 @@
+#include "platform/vector_versions.h"
 #include "processing/filter_support.h"
 #include "processing/filters.h"
 #include "processing/median3.h"
@@ -53,7 +54,11 @@ const std::vector<Comparator>& cached_network(int n, int index) {
 
 constexpr std::size_t kChunk = 256; // bytes of a row handled together: n lanes of this fit in L1
 
-DIB_VECTOR_CLONES void apply_network(std::uint8_t* lanes, const Comparator* network, std::size_t count) {
+// AVX2 version: not reached by a benchmark row (other ranks than 1, 50, 100), kept as the earlier
+// clone was.
+SCOPE_VECTOR_VERSIONS_AVX2(void, apply_network,
+                           (std::uint8_t * lanes, const Comparator* network, std::size_t count),
+                           (lanes, network, count)) {
     for (std::size_t c = 0; c < count; ++c) {
         std::uint8_t* __restrict a = lanes + std::size_t(network[c].first) * kChunk;
         std::uint8_t* __restrict b = lanes + std::size_t(network[c].second) * kChunk;

@@ -6,6 +6,7 @@
 
 #include "processing/row_copy.h"
 
+#include "platform/vector_versions.h"
 #include "processing/dib_support.h"
 #include "processing/wide_vectors.h"
 
@@ -39,8 +40,14 @@ template <typename Vector>
     }
 }
 
-[[gnu::optimize("no-tree-loop-distribute-patterns")]] DIB_VECTOR_CLONES void
-copy_narrow(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] SCOPE_TARGET_AVX2 void
+copy_avx2(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    copy_vectors<Bytes>(dst, src, n);
+}
+
+// The same 32-byte vectors, as pairs of 16-byte moves.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void
+copy_baseline(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
     copy_vectors<Bytes>(dst, src, n);
 }
 
@@ -60,7 +67,9 @@ void copy_row(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
     if (have_wide_vectors())
         return copy_wide(dst, src, n);
 #endif
-    copy_narrow(dst, src, n);
+    if (VectorLevelUsable(VectorLevel::Avx2))
+        return copy_avx2(dst, src, n);
+    copy_baseline(dst, src, n);
 }
 
 } // namespace dibx

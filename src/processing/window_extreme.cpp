@@ -4,6 +4,7 @@
 
 #include "processing/window_extreme.h"
 
+#include "platform/vector_versions.h"
 #include "processing/dib_support.h"
 #include "processing/wide_vectors.h"
 
@@ -187,26 +188,30 @@ template <typename Vector>
         fold_all<Vector, false>(s, count, out, n);
 }
 
-DIB_VECTOR_CLONES void fold_block_narrow(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
-                                         std::size_t count, std::uint8_t* const* outs, std::size_t n) {
+// AVX2 versions: rank 1 (minimum) 5 11.5-13.7 ms against 24-25 at the baseline (bench/README.md,
+// "Vector levels").
+SCOPE_VECTOR_VERSIONS_AVX2(void, fold_block_narrow,
+                           (bool maximum, const std::uint8_t* const* rows, std::size_t taps,
+                            std::size_t count, std::uint8_t* const* outs, std::size_t n),
+                           (maximum, rows, taps, count, outs, n)) {
     fold_block_of<Bytes>(maximum, rows, taps, count, outs, n);
 }
 
-DIB_VECTOR_CLONES void fold_sources_narrow(bool maximum, const std::uint8_t* const* s, std::size_t count,
-                                           std::uint8_t* out, std::size_t n) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, fold_sources_narrow,
+                           (bool maximum, const std::uint8_t* const* s, std::size_t count, std::uint8_t* out,
+                            std::size_t n),
+                           (maximum, s, count, out, n)) {
     fold_sources_of<Bytes>(maximum, s, count, out, n);
 }
 
 #if DIB_WIDE_VECTORS
+// Worth it for blocks of rows: the rank filter's minimum and maximum ran 5-15 % faster with it on an
+// AVX-512 processor (bench/README.md, "Vector levels").
 DIB_WIDE_TARGET void fold_block_wide(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
                                      std::size_t count, std::uint8_t* const* outs, std::size_t n) {
     fold_block_of<WideBytes>(maximum, rows, taps, count, outs, n);
 }
 
-DIB_WIDE_TARGET void fold_sources_wide(bool maximum, const std::uint8_t* const* s, std::size_t count,
-                                       std::uint8_t* out, std::size_t n) {
-    fold_sources_of<WideBytes>(maximum, s, count, out, n);
-}
 #endif
 
 void fold_block(bool maximum, const std::uint8_t* const* rows, std::size_t taps, std::size_t count,
@@ -218,12 +223,10 @@ void fold_block(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
     fold_block_narrow(maximum, rows, taps, count, outs, n);
 }
 
+// No 64-byte version: on an AVX-512 processor (Zen 4) erosion and dilation by 3 x 3 and 7 x 7, which
+// fold their rows along here, ran 10-30 % slower with one (bench/README.md, "Vector levels").
 void fold_sources(bool maximum, const std::uint8_t* const* s, std::size_t count, std::uint8_t* out,
                   std::size_t n) {
-#if DIB_WIDE_VECTORS
-    if (dibx::have_wide_vectors())
-        return fold_sources_wide(maximum, s, count, out, n);
-#endif
     fold_sources_narrow(maximum, s, count, out, n);
 }
 

@@ -1,5 +1,7 @@
 #include "composite/edf_affine_warp.h"
 
+#include "support/every_vector_level.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -78,19 +80,21 @@ TEST(EdfAffineWarp, BicubicBytesEqualOpenCvToTheBit) {
 }
 
 TEST(EdfAffineWarp, BilinearGreysEqualOpenCvToTheBit) {
-    for (const cv::Size size : kSizes) {
-        cv::Mat grey = InsideLarger(Noise(size, CV_32F, size.height));
-        for (const MapCase& c : MapCases(size)) {
-            for (const cv::Size out : {size, cv::Size(size.width / 2 + 1, size.height + 3)}) {
-                cv::Mat expected, ours;
-                cv::warpAffine(grey, expected, cv::Mat(c.map), out, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                               cv::BORDER_REPLICATE);
-                EdfWarpGreyBilinear(grey, ours, out, c.map);
-                ASSERT_EQ(ours.size(), out);
-                EXPECT_EQ(DifferingPixels(ours, expected), 0) << c.name << ", " << size << " to " << out;
+    ForEveryVectorLevel([&](VectorLevel) {
+        for (const cv::Size size : kSizes) {
+            cv::Mat grey = InsideLarger(Noise(size, CV_32F, size.height));
+            for (const MapCase& c : MapCases(size)) {
+                for (const cv::Size out : {size, cv::Size(size.width / 2 + 1, size.height + 3)}) {
+                    cv::Mat expected, ours;
+                    cv::warpAffine(grey, expected, cv::Mat(c.map), out,
+                                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+                    EdfWarpGreyBilinear(grey, ours, out, c.map);
+                    ASSERT_EQ(ours.size(), out);
+                    EXPECT_EQ(DifferingPixels(ours, expected), 0) << c.name << ", " << size << " to " << out;
+                }
             }
         }
-    }
+    });
 }
 
 TEST(EdfAffineWarp, CellsStayInTheirBand) {

@@ -6,6 +6,8 @@
 #include "processing/dib_support.h"
 #include "processing/kernel.h"
 
+#include "support/every_vector_level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,32 +102,35 @@ struct Size {
 } // namespace
 
 TEST(ConvolutionTable, EqualsThePlainPerPixelConvolution) {
-    // Widths around one vector block (64 bytes), around a strip of 2048 bytes and beyond two.
-    const Size sizes[] = {{1, 1},  {1, 9},  {9, 1},  {2, 2},   {3, 5},   {5, 3},   {7, 7},    {21, 4},
-                          {22, 5}, {66, 3}, {67, 6}, {101, 9}, {683, 4}, {700, 3}, {1400, 5}, {4099, 3}};
-    struct Setting {
-        int strength, passes, threads;
-    };
-    const Setting settings[] = {{10, 1, 1}, {10, 2, 3}, {4, 1, 1}, {7, 2, 3}};
-    const std::vector<KERNAL> table = kernels();
-    std::uint32_t seed = 1;
-    for (const KERNAL& k : table)
-        for (const Size& size : sizes)
-            for (int bits : {8, 24})
-                for (const Setting& s : settings) {
-                    SCOPED_TRACE(::testing::Message()
-                                 << std::string(k.name.begin(), k.name.end()) << ", " << size.width << " x "
-                                 << size.height << ", " << bits << "-bit, strength " << s.strength << ", "
-                                 << s.passes << " passes, " << s.threads << " threads");
-                    dib_set_thread_count(s.threads);
-                    PackedDib image = random_image(size.width, size.height, bits, ++seed);
-                    const std::size_t bytes = image.stride() * std::size_t(size.height);
-                    std::vector<std::uint8_t> expected(image.bits(), image.bits() + bytes);
-                    for (int p = 0; p < s.passes; ++p)
-                        expected = plain_pass(expected, size.width, size.height, bits / 8, image.stride(), k,
-                                              s.strength);
-                    ASSERT_TRUE(dib_convolve(image, k, s.passes, s.strength));
-                    ASSERT_EQ(std::vector<std::uint8_t>(image.bits(), image.bits() + bytes), expected);
-                }
-    dib_set_thread_count(0);
+    ForEveryVectorLevel([&](VectorLevel) {
+        // Widths around one vector block (64 bytes), around a strip of 2048 bytes and beyond two.
+        const Size sizes[] = {{1, 1},  {1, 9},  {9, 1},  {2, 2},   {3, 5},   {5, 3},   {7, 7},    {21, 4},
+                              {22, 5}, {66, 3}, {67, 6}, {101, 9}, {683, 4}, {700, 3}, {1400, 5}, {4099, 3}};
+        struct Setting {
+            int strength, passes, threads;
+        };
+        const Setting settings[] = {{10, 1, 1}, {10, 2, 3}, {4, 1, 1}, {7, 2, 3}};
+        const std::vector<KERNAL> table = kernels();
+        std::uint32_t seed = 1;
+        for (const KERNAL& k : table)
+            for (const Size& size : sizes)
+                for (int bits : {8, 24})
+                    for (const Setting& s : settings) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << std::string(k.name.begin(), k.name.end()) << ", " << size.width
+                                     << " x " << size.height << ", " << bits << "-bit, strength "
+                                     << s.strength << ", " << s.passes << " passes, " << s.threads
+                                     << " threads");
+                        dib_set_thread_count(s.threads);
+                        PackedDib image = random_image(size.width, size.height, bits, ++seed);
+                        const std::size_t bytes = image.stride() * std::size_t(size.height);
+                        std::vector<std::uint8_t> expected(image.bits(), image.bits() + bytes);
+                        for (int p = 0; p < s.passes; ++p)
+                            expected = plain_pass(expected, size.width, size.height, bits / 8, image.stride(),
+                                                  k, s.strength);
+                        ASSERT_TRUE(dib_convolve(image, k, s.passes, s.strength));
+                        ASSERT_EQ(std::vector<std::uint8_t>(image.bits(), image.bits() + bytes), expected);
+                    }
+        dib_set_thread_count(0);
+    });
 }

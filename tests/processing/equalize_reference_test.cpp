@@ -4,6 +4,8 @@
 #include "image_helpers.h"
 #include "processing/filters.h"
 
+#include "support/every_vector_level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,38 +105,44 @@ void plain_equalize_local(PackedDib& image, int tile, Curve curve) {
 } // namespace
 
 TEST(EqualizeLocal, MatchesThePlainVersion) {
-    struct Case {
-        Curve curve;
-        bool (*op)(PackedDib&, int);
-        int bits, tile;
-    };
-    for (const Case& c :
-         {Case{Curve::Linear, dib_equalize_local, 24, 64}, Case{Curve::Exp, dib_equalize_local_exp, 24, 50},
-          Case{Curve::Log, dib_equalize_local_log, 24, 77},
-          Case{Curve::BestFit, dib_equalize_local_best_fit, 24, 40},
-          Case{Curve::Linear, dib_equalize_local, 8, 64}, Case{Curve::Exp, dib_equalize_local_exp, 8, 50},
-          Case{Curve::BestFit, dib_equalize_local_best_fit, 8, 40}}) {
-        SCOPED_TRACE(int(c.curve) * 100 + c.bits);
-        // Random levels over a gradient, so that tiles differ, with black, white and greys sprinkled in.
-        PackedDib image = random_image(331, 257, c.bits, 11);
-        for (int y = 0; y < 257; ++y)
-            for (int x = 0; x < 331; ++x) {
-                const int ramp = (x + 2 * y) / 4, pick = (x * 7 + y * 3) % 23;
-                if (c.bits == 8) {
-                    set8(image, x, y, pick == 0 ? 0 : pick == 1 ? 255 : (px8(image, x, y) / 3 + ramp) % 256);
-                    continue;
+    ForEveryVectorLevel([&](VectorLevel) {
+        struct Case {
+            Curve curve;
+            bool (*op)(PackedDib&, int);
+            int bits, tile;
+        };
+        for (const Case& c :
+             {Case{Curve::Linear, dib_equalize_local, 24, 64},
+              Case{Curve::Exp, dib_equalize_local_exp, 24, 50},
+              Case{Curve::Log, dib_equalize_local_log, 24, 77},
+              Case{Curve::BestFit, dib_equalize_local_best_fit, 24, 40},
+              Case{Curve::Linear, dib_equalize_local, 8, 64}, Case{Curve::Exp, dib_equalize_local_exp, 8, 50},
+              Case{Curve::BestFit, dib_equalize_local_best_fit, 8, 40}}) {
+            SCOPED_TRACE(int(c.curve) * 100 + c.bits);
+            // Random levels over a gradient, so that tiles differ, with black, white and greys sprinkled in.
+            PackedDib image = random_image(331, 257, c.bits, 11);
+            for (int y = 0; y < 257; ++y)
+                for (int x = 0; x < 331; ++x) {
+                    const int ramp = (x + 2 * y) / 4, pick = (x * 7 + y * 3) % 23;
+                    if (c.bits == 8) {
+                        set8(image, x, y,
+                             pick == 0   ? 0
+                             : pick == 1 ? 255
+                                         : (px8(image, x, y) / 3 + ramp) % 256);
+                        continue;
+                    }
+                    const Rgb p = px24(image, x, y);
+                    set24(image, x, y,
+                          pick == 0   ? Rgb{0, 0, 0}
+                          : pick == 1 ? Rgb{255, 255, 255}
+                          : pick == 2
+                              ? Rgb{ramp % 256, ramp % 256, ramp % 256}
+                              : Rgb{(p.r / 3 + ramp) % 256, (p.g / 3 + ramp) % 256, (p.b / 2 + ramp) % 256});
                 }
-                const Rgb p = px24(image, x, y);
-                set24(image, x, y,
-                      pick == 0   ? Rgb{0, 0, 0}
-                      : pick == 1 ? Rgb{255, 255, 255}
-                      : pick == 2
-                          ? Rgb{ramp % 256, ramp % 256, ramp % 256}
-                          : Rgb{(p.r / 3 + ramp) % 256, (p.g / 3 + ramp) % 256, (p.b / 2 + ramp) % 256});
-            }
-        PackedDib want = image.Clone();
-        plain_equalize_local(want, c.tile, c.curve);
-        ASSERT_TRUE(c.op(image, c.tile));
-        EXPECT_TRUE(same_pixels(image, want));
-    }
+            PackedDib want = image.Clone();
+            plain_equalize_local(want, c.tile, c.curve);
+            ASSERT_TRUE(c.op(image, c.tile));
+            EXPECT_TRUE(same_pixels(image, want));
+        }
+    });
 }

@@ -8,6 +8,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "support/every_vector_level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,13 +108,31 @@ struct Sizes {
 // Integer path: powers of two up and down, whole-number reductions; float path: everything else,
 // and fractions too fine for 16 bits (1/32 each way).
 constexpr std::array kResizes{
-    Sizes{5, 3, 10, 6},    Sizes{33, 17, 66, 34}, Sizes{1, 1, 2, 2},    Sizes{64, 48, 16, 12},
-    Sizes{9, 7, 2, 1},     Sizes{12, 8, 3, 2},    Sizes{7, 5, 28, 20},  Sizes{3, 2, 24, 16},
-    Sizes{5, 3, 160, 96},  Sizes{128, 2, 256, 4}, Sizes{128, 4, 32, 1}, Sizes{1, 1, 3, 5},
-    Sizes{1, 4, 2, 8},     Sizes{4, 1, 8, 2},     Sizes{6, 5, 1, 1},    Sizes{37, 23, 101, 9},
-    Sizes{50, 30, 51, 29}, Sizes{7, 1, 3, 6},     Sizes{8, 8, 12, 12},  Sizes{16, 9, 40, 18},
+    Sizes{5, 3, 10, 6},
+    Sizes{33, 17, 66, 34},
+    Sizes{1, 1, 2, 2},
+    Sizes{64, 48, 16, 12},
+    Sizes{9, 7, 2, 1},
+    Sizes{12, 8, 3, 2},
+    Sizes{7, 5, 28, 20},
+    Sizes{3, 2, 24, 16},
+    Sizes{5, 3, 160, 96},
+    Sizes{128, 2, 256, 4},
+    Sizes{128, 4, 32, 1},
+    Sizes{1, 1, 3, 5},
+    Sizes{1, 4, 2, 8},
+    Sizes{4, 1, 8, 2},
+    Sizes{6, 5, 1, 1},
+    Sizes{37, 23, 101, 9},
+    Sizes{50, 30, 51, 29},
+    Sizes{7, 1, 3, 6},
+    Sizes{8, 8, 12, 12},
+    Sizes{16, 9, 40, 18},
     // Whole-number steps across with rows that are not: only first neighbours are read across.
-    Sizes{40, 30, 10, 7},  Sizes{21, 31, 21, 9},  Sizes{24, 10, 6, 25}, Sizes{2, 13, 1, 5},
+    Sizes{40, 30, 10, 7},
+    Sizes{21, 31, 21, 9},
+    Sizes{24, 10, 6, 25},
+    Sizes{2, 13, 1, 5},
 };
 // The same with rows long enough for the vector blend and a tail past its last step: down by 4 at
 // the picture the speed goal names, by 7 and 3 at odd widths, by 2 to a few rows.
@@ -122,25 +142,28 @@ constexpr std::array kLongRowResizes{Sizes{1000, 750, 250, 187}, Sizes{203, 61, 
 } // namespace
 
 TEST(ResizeReference, EveryPathMatchesThePlainSamplerByteForByte) {
-    std::vector<Sizes> resizes(kResizes.begin(), kResizes.end());
-    resizes.insert(resizes.end(), kLongRowResizes.begin(), kLongRowResizes.end());
-    for (int bits : {24, 8, 4, 1})
-        for (const Sizes& s : resizes) {
-            SCOPED_TRACE(::testing::Message()
-                         << bits << "-bit " << s.w << "x" << s.h << " to " << s.W << "x" << s.H);
-            const PackedDib source = random_picture(s.w, s.h, bits, std::uint32_t(s.w * 131 + s.H + bits));
-            PackedDib resized = source.Clone();
-            ASSERT_TRUE(dib_resize(&resized, s.W, s.H, 1));
-            const PackedDib want = reference_resize(source, s.W, s.H);
-            ASSERT_EQ(resized.width(), s.W);
-            ASSERT_EQ(resized.height(), s.H);
-            for (int y = 0; y < s.H; ++y)
-                for (int x = 0; x < s.W; ++x) {
-                    const Colour got = stored_colour(resized, x, y), expected = stored_colour(want, x, y);
-                    ASSERT_TRUE(got.b == expected.b && got.g == expected.g && got.r == expected.r)
-                        << "stored pixel " << x << ", " << y;
-                }
-        }
+    ForEveryVectorLevel([&](VectorLevel) {
+        std::vector<Sizes> resizes(kResizes.begin(), kResizes.end());
+        resizes.insert(resizes.end(), kLongRowResizes.begin(), kLongRowResizes.end());
+        for (int bits : {24, 8, 4, 1})
+            for (const Sizes& s : resizes) {
+                SCOPED_TRACE(::testing::Message()
+                             << bits << "-bit " << s.w << "x" << s.h << " to " << s.W << "x" << s.H);
+                const PackedDib source =
+                    random_picture(s.w, s.h, bits, std::uint32_t(s.w * 131 + s.H + bits));
+                PackedDib resized = source.Clone();
+                ASSERT_TRUE(dib_resize(&resized, s.W, s.H, 1));
+                const PackedDib want = reference_resize(source, s.W, s.H);
+                ASSERT_EQ(resized.width(), s.W);
+                ASSERT_EQ(resized.height(), s.H);
+                for (int y = 0; y < s.H; ++y)
+                    for (int x = 0; x < s.W; ++x) {
+                        const Colour got = stored_colour(resized, x, y), expected = stored_colour(want, x, y);
+                        ASSERT_TRUE(got.b == expected.b && got.g == expected.g && got.r == expected.r)
+                            << "stored pixel " << x << ", " << y;
+                    }
+            }
+    });
 }
 
 TEST(ResizeReference, DepthsWithoutAResamplerAreRefused) {

@@ -7,6 +7,8 @@
 #include "processing/dib_colour.h"
 #include "processing/hls_adjust.h"
 
+#include "support/every_vector_level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,28 +54,33 @@ TEST(HlsAdjust, UnitLevelsAreTheDivisions) {
 }
 
 TEST(HlsAdjust, EveryColourOfTheCubeTurnedAsThePlainConversion) {
-    std::vector<Rgb> cube;
-    cube.reserve(std::size_t(1) << 24);
-    for (int r = 0; r < 256; ++r)
-        for (int g = 0; g < 256; ++g)
-            for (int b = 0; b < 256; ++b)
-                cube.push_back({r, g, b});
-    EXPECT_EQ(count_apart(cube, {10, 0, 0}), 0);
+    ForEveryVectorLevel([&](VectorLevel) {
+        std::vector<Rgb> cube;
+        cube.reserve(std::size_t(1) << 24);
+        for (int r = 0; r < 256; ++r)
+            for (int g = 0; g < 256; ++g)
+                for (int b = 0; b < 256; ++b)
+                    cube.push_back({r, g, b});
+        EXPECT_EQ(count_apart(cube, {10, 0, 0}), 0);
+    });
 }
 
 TEST(HlsAdjust, EdgeColoursAsThePlainConversion) {
-    std::vector<Rgb> edges;
-    for (int v : {0, 1, 2, 127, 128, 129, 254, 255})
-        edges.push_back({v, v, v}); // greys
-    for (int a : {0, 1, 127, 128, 254, 255})
-        for (int b : {0, 1, 127, 128, 254, 255})
-            for (int c : {0, 1, 127, 128, 254, 255})
-                edges.push_back({a, b, c}); // pure hues, their mixes and neighbours
-    for (const Amounts& m : {Amounts{10, 0, 0}, Amounts{120, 0, 0}, Amounts{240, 0, 0}, Amounts{-120, 0, 0},
-                             Amounts{359.5, 0, 0}, Amounts{0.5, 0, 0}, Amounts{-75, 20, -30},
-                             Amounts{200, -40, 25}, Amounts{0, 100, 0}, Amounts{0, -100, 0},
-                             Amounts{0, 0, -100}, Amounts{60, 0, 100}, Amounts{30, 50, 50}}) {
-        SCOPED_TRACE(m.hue + m.lightness * 1000 + m.saturation * 1e6);
-        EXPECT_EQ(count_apart(edges, m), 0);
-    }
+    ForEveryVectorLevel([&](VectorLevel) {
+        std::vector<Rgb> edges;
+        for (int v : {0, 1, 2, 127, 128, 129, 254, 255})
+            edges.push_back({v, v, v}); // greys
+        for (int a : {0, 1, 127, 128, 254, 255})
+            for (int b : {0, 1, 127, 128, 254, 255})
+                for (int c : {0, 1, 127, 128, 254, 255})
+                    edges.push_back({a, b, c}); // pure hues, their mixes and neighbours
+        for (const Amounts& m :
+             {Amounts{10, 0, 0}, Amounts{120, 0, 0}, Amounts{240, 0, 0}, Amounts{-120, 0, 0},
+              Amounts{359.5, 0, 0}, Amounts{0.5, 0, 0}, Amounts{-75, 20, -30}, Amounts{200, -40, 25},
+              Amounts{0, 100, 0}, Amounts{0, -100, 0}, Amounts{0, 0, -100}, Amounts{60, 0, 100},
+              Amounts{30, 50, 50}}) {
+            SCOPED_TRACE(m.hue + m.lightness * 1000 + m.saturation * 1e6);
+            EXPECT_EQ(count_apart(edges, m), 0);
+        }
+    });
 }

@@ -1,13 +1,13 @@
 // The fast paths of the rank filter (3 x 3 median in registers, minimum and maximum over blocks of
 // rows, 5 x 5 median) and of flat rectangles against plain window sorts and folds, pixel by pixel,
-// on images from one pixel wide or high up to several vectors, with one and several threads, and
-// with the 512-bit versions and without them.
+// on images from one pixel wide or high up to several vectors, with one and several threads, at
+// every vector level.
 
 #include "image_helpers.h"
 #include "processing/dib_support.h"
 #include "processing/filters.h"
 #include "processing/morphology.h"
-#include "processing/wide_vectors.h"
+#include "support/every_vector_level.h"
 
 #include <gtest/gtest.h>
 
@@ -81,84 +81,65 @@ struct RankCase {
     int size, rank;
 };
 
-// Each thread count with and without the 512-bit versions (where the processor has them).
-struct Setting {
-    int threads;
-    bool wide;
-};
-constexpr Setting kSettings[] = {{1, true}, {3, true}, {1, false}, {3, false}};
-
-void use(const Setting& setting) {
-    dib_set_thread_count(setting.threads);
-#if DIB_WIDE_VECTORS
-    dibx::wide_vectors_allowed() = setting.wide;
-#endif
-}
-
-void restore() {
-    dib_set_thread_count(0);
-#if DIB_WIDE_VECTORS
-    dibx::wide_vectors_allowed() = true;
-#endif
-}
-
 } // namespace
 
 TEST(RankFastPaths, MatchASortedWindowAtEverySize) {
     // Medians of 3 and 5, minimum and maximum (blocks of rows), and one other rank for comparison.
     const RankCase cases[] = {{3, 50}, {5, 50}, {3, 1}, {3, 100}, {5, 1}, {7, 100}, {5, 30}};
-    for (const Setting& setting : kSettings) {
-        use(setting);
-        const int threads = setting.threads;
-        for (int bits : {8, 24})
-            for (int width : kWidths)
-                for (int height : kHeights)
-                    for (const RankCase& rc : cases) {
-                        SCOPED_TRACE(::testing::Message()
-                                     << threads << " threads" << (setting.wide ? " wide, " : ", ") << bits
-                                     << "-bit " << width << " x " << height << ", size " << rc.size
-                                     << " rank " << rc.rank);
-                        PackedDib image = test_image(width, height, bits, (width + height) % 2 == 0,
-                                                     std::uint32_t(width * 131 + height * 7 + rc.rank));
-                        const std::vector<std::uint8_t> expected = reference_rank(image, rc.size, rc.rank);
-                        ASSERT_TRUE(dib_rank_filter(image, rc.size, 1, rc.rank));
-                        ASSERT_EQ(pixels_of(image), expected);
-                    }
-    }
-    restore();
+    ForEveryVectorLevel([&](VectorLevel) {
+        for (int threads : {1, 3}) {
+            dib_set_thread_count(threads);
+            for (int bits : {8, 24})
+                for (int width : kWidths)
+                    for (int height : kHeights)
+                        for (const RankCase& rc : cases) {
+                            SCOPED_TRACE(::testing::Message()
+                                         << threads << " threads, " << bits << "-bit " << width << " x "
+                                         << height << ", size " << rc.size << " rank " << rc.rank);
+                            PackedDib image = test_image(width, height, bits, (width + height) % 2 == 0,
+                                                         std::uint32_t(width * 131 + height * 7 + rc.rank));
+                            const std::vector<std::uint8_t> expected =
+                                reference_rank(image, rc.size, rc.rank);
+                            ASSERT_TRUE(dib_rank_filter(image, rc.size, 1, rc.rank));
+                            ASSERT_EQ(pixels_of(image), expected);
+                        }
+        }
+    });
+    dib_set_thread_count(0);
 }
 
 TEST(RankFastPaths, FlatSquaresMatchTheFoldAtEverySize) {
     // Square and flat rectangles fold blocks of rows together; borders clip their windows.
     const int halves[][2] = {{1, 1}, {3, 3}, {2, 0}, {0, 2}, {1, 4}};
-    for (const Setting& setting : kSettings) {
-        use(setting);
-        const int threads = setting.threads;
-        for (int bits : {8, 24})
-            for (int width : kWidths)
-                for (int height : kHeights)
-                    for (const auto& [hx, hy] : halves)
-                        for (bool dilate : {false, true}) {
-                            SCOPED_TRACE(::testing::Message()
-                                         << threads << " threads" << (setting.wide ? " wide, " : ", ") << bits
-                                         << "-bit " << width << " x " << height << ", half " << hx << " x "
-                                         << hy << (dilate ? " dilate" : " erode"));
-                            PackedDib image =
-                                test_image(width, height, bits, (width * height) % 3 == 0,
-                                           std::uint32_t(width * 17 + height * 5 + hx * 3 + hy));
-                            std::vector<KernelTap> taps;
-                            for (int y = -hy; y <= hy; ++y)
-                                for (int x = -hx; x <= hx; ++x)
-                                    taps.push_back({x, y});
-                            const std::vector<std::uint8_t> expected =
-                                reference_rectangle(image, hx, hy, dilate);
-                            const bool ok =
-                                bits == 8
-                                    ? (dilate ? dib_dilate8(image, taps, 1) : dib_erode8(image, taps, 1))
-                                    : (dilate ? dib_dilate24(image, taps, 1) : dib_erode24(image, taps, 1));
-                            ASSERT_TRUE(ok);
-                            ASSERT_EQ(pixels_of(image), expected);
-                        }
-    }
-    restore();
+    ForEveryVectorLevel([&](VectorLevel) {
+        for (int threads : {1, 3}) {
+            dib_set_thread_count(threads);
+            for (int bits : {8, 24})
+                for (int width : kWidths)
+                    for (int height : kHeights)
+                        for (const auto& [hx, hy] : halves)
+                            for (bool dilate : {false, true}) {
+                                SCOPED_TRACE(::testing::Message()
+                                             << threads << " threads, " << bits << "-bit " << width << " x "
+                                             << height << ", half " << hx << " x " << hy
+                                             << (dilate ? " dilate" : " erode"));
+                                PackedDib image =
+                                    test_image(width, height, bits, (width * height) % 3 == 0,
+                                               std::uint32_t(width * 17 + height * 5 + hx * 3 + hy));
+                                std::vector<KernelTap> taps;
+                                for (int y = -hy; y <= hy; ++y)
+                                    for (int x = -hx; x <= hx; ++x)
+                                        taps.push_back({x, y});
+                                const std::vector<std::uint8_t> expected =
+                                    reference_rectangle(image, hx, hy, dilate);
+                                const bool ok = bits == 8 ? (dilate ? dib_dilate8(image, taps, 1)
+                                                                    : dib_erode8(image, taps, 1))
+                                                          : (dilate ? dib_dilate24(image, taps, 1)
+                                                                    : dib_erode24(image, taps, 1));
+                                ASSERT_TRUE(ok);
+                                ASSERT_EQ(pixels_of(image), expected);
+                            }
+        }
+    });
+    dib_set_thread_count(0);
 }

@@ -6,6 +6,8 @@
 #include "processing/filters.h"
 #include "processing/morphology.h"
 
+#include "support/every_vector_level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,62 +84,68 @@ constexpr int kWidths[] = {1, 4, 11, 13, 50, 77};
 } // namespace
 
 TEST(WindowExtreme, FlatRectanglesMatchTheTapByTapFold) {
-    // Centred and shifted rectangles, one without the origin, and some wider than eight taps.
-    const Rectangle rectangles[] = {{-1, 1, -1, 1}, {-3, 3, -3, 3}, {-2, 2, 0, 0}, {1, 3, -2, -1},
-                                    {0, 1, 0, 1},   {-5, 5, -5, 5}, {-8, 1, -1, 0}};
-    for (int bits : {8, 24})
-        for (int width : kWidths)
-            for (const Rectangle& rect : rectangles)
-                for (bool dilate : {false, true}) {
-                    SCOPED_TRACE(::testing::Message()
-                                 << bits << "-bit width " << width << " rectangle x " << rect.minX << ".."
-                                 << rect.maxX << " y " << rect.minY << ".." << rect.maxY
-                                 << (dilate ? " dilate" : " erode"));
-                    PackedDib image = random_image(width, 9, bits, std::uint32_t(width * 31 + bits));
-                    const std::vector<KernelTap> taps = taps_of(rect);
-                    const std::vector<std::uint8_t> expected = reference_flat(image, taps, dilate);
-                    const bool ok =
-                        bits == 8 ? (dilate ? dib_dilate8(image, taps, 1) : dib_erode8(image, taps, 1))
-                                  : (dilate ? dib_dilate24(image, taps, 1) : dib_erode24(image, taps, 1));
-                    ASSERT_TRUE(ok);
-                    EXPECT_EQ(pixels_of(image), expected);
-                }
+    ForEveryVectorLevel([&](VectorLevel) {
+        // Centred and shifted rectangles, one without the origin, and some wider than eight taps.
+        const Rectangle rectangles[] = {{-1, 1, -1, 1}, {-3, 3, -3, 3}, {-2, 2, 0, 0}, {1, 3, -2, -1},
+                                        {0, 1, 0, 1},   {-5, 5, -5, 5}, {-8, 1, -1, 0}};
+        for (int bits : {8, 24})
+            for (int width : kWidths)
+                for (const Rectangle& rect : rectangles)
+                    for (bool dilate : {false, true}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << bits << "-bit width " << width << " rectangle x " << rect.minX << ".."
+                                     << rect.maxX << " y " << rect.minY << ".." << rect.maxY
+                                     << (dilate ? " dilate" : " erode"));
+                        PackedDib image = random_image(width, 9, bits, std::uint32_t(width * 31 + bits));
+                        const std::vector<KernelTap> taps = taps_of(rect);
+                        const std::vector<std::uint8_t> expected = reference_flat(image, taps, dilate);
+                        const bool ok =
+                            bits == 8 ? (dilate ? dib_dilate8(image, taps, 1) : dib_erode8(image, taps, 1))
+                                      : (dilate ? dib_dilate24(image, taps, 1) : dib_erode24(image, taps, 1));
+                        ASSERT_TRUE(ok);
+                        EXPECT_EQ(pixels_of(image), expected);
+                    }
+    });
 }
 
 TEST(WindowExtreme, RankMinimumAndMaximumMatchTheWindowFold) {
-    for (int bits : {8, 24})
-        for (int width : kWidths)
-            for (int size : {3, 5, 7, 9}) // rank 1 is the minimum up to 9 x 9
-                for (bool maximum : {false, true}) {
-                    SCOPED_TRACE(::testing::Message() << bits << "-bit width " << width << " size " << size
-                                                      << (maximum ? " max" : " min"));
-                    PackedDib image = random_image(width, 14, bits, std::uint32_t(width * 7 + size));
-                    const std::vector<std::uint8_t> expected = reference_extreme(image, size, maximum);
-                    ASSERT_TRUE(dib_rank_filter(image, size, 1, maximum ? 100 : 1));
-                    EXPECT_EQ(pixels_of(image), expected);
-                }
+    ForEveryVectorLevel([&](VectorLevel) {
+        for (int bits : {8, 24})
+            for (int width : kWidths)
+                for (int size : {3, 5, 7, 9}) // rank 1 is the minimum up to 9 x 9
+                    for (bool maximum : {false, true}) {
+                        SCOPED_TRACE(::testing::Message() << bits << "-bit width " << width << " size "
+                                                          << size << (maximum ? " max" : " min"));
+                        PackedDib image = random_image(width, 14, bits, std::uint32_t(width * 7 + size));
+                        const std::vector<std::uint8_t> expected = reference_extreme(image, size, maximum);
+                        ASSERT_TRUE(dib_rank_filter(image, size, 1, maximum ? 100 : 1));
+                        EXPECT_EQ(pixels_of(image), expected);
+                    }
+    });
 }
 
 TEST(WindowExtreme, BandsOfSeveralThreadsMatchTheFold) {
-    // Tall enough for several bands, whose rows wait for their neighbours before being written, or
-    // (rectangles holding the origin) read their neighbours' edge rows from copies.
-    for (int threads : {1, 3, 5}) {
-        dib_set_thread_count(threads);
-        for (const Rectangle& rect :
-             {Rectangle{-3, 3, -3, 3}, Rectangle{-2, 1, -1, 4}, Rectangle{0, 2, -5, 0}, Rectangle{1, 2, 0, 4},
-              Rectangle{-1, 1, -6, -2}}) {
-            SCOPED_TRACE(::testing::Message()
-                         << threads << " threads, rectangle y " << rect.minY << ".." << rect.maxY);
-            PackedDib image = random_image(37, 101, 24, std::uint32_t(threads));
-            const std::vector<KernelTap> taps = taps_of(rect);
-            const std::vector<std::uint8_t> expected = reference_flat(image, taps, true);
-            ASSERT_TRUE(dib_dilate24(image, taps, 1));
+    ForEveryVectorLevel([&](VectorLevel) {
+        // Tall enough for several bands, whose rows wait for their neighbours before being written, or
+        // (rectangles holding the origin) read their neighbours' edge rows from copies.
+        for (int threads : {1, 3, 5}) {
+            dib_set_thread_count(threads);
+            for (const Rectangle& rect :
+                 {Rectangle{-3, 3, -3, 3}, Rectangle{-2, 1, -1, 4}, Rectangle{0, 2, -5, 0},
+                  Rectangle{1, 2, 0, 4}, Rectangle{-1, 1, -6, -2}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << threads << " threads, rectangle y " << rect.minY << ".." << rect.maxY);
+                PackedDib image = random_image(37, 101, 24, std::uint32_t(threads));
+                const std::vector<KernelTap> taps = taps_of(rect);
+                const std::vector<std::uint8_t> expected = reference_flat(image, taps, true);
+                ASSERT_TRUE(dib_dilate24(image, taps, 1));
+                EXPECT_EQ(pixels_of(image), expected);
+            }
+            PackedDib image = random_image(37, 101, 8, 4);
+            const std::vector<std::uint8_t> expected = reference_extreme(image, 7, false);
+            ASSERT_TRUE(dib_rank_filter(image, 7, 1, 1));
             EXPECT_EQ(pixels_of(image), expected);
         }
-        PackedDib image = random_image(37, 101, 8, 4);
-        const std::vector<std::uint8_t> expected = reference_extreme(image, 7, false);
-        ASSERT_TRUE(dib_rank_filter(image, 7, 1, 1));
-        EXPECT_EQ(pixels_of(image), expected);
-    }
-    dib_set_thread_count(0);
+        dib_set_thread_count(0);
+    });
 }

@@ -1,4 +1,5 @@
 #include "sdk/camera/sim_noise.h"
+#include "platform/vector_versions.h"
 
 #include <algorithm>
 #include <array>
@@ -52,18 +53,12 @@ inline float NoisySample(const std::uint16_t* __restrict mean, const std::uint16
 
 } // namespace
 
-// Not under ThreadSanitizer: it instruments the loader's clone resolvers, which run before it starts.
-#if defined(__SANITIZE_THREAD__)
-#define NOISE_VECTOR_CLONES
-#else
-#define NOISE_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#endif
-
-// Built for AVX2 (eight lanes, gathers from the table) and for the baseline; the loader picks the
-// one the processor runs.
-NOISE_VECTOR_CLONES void
-DrawNoisyRowFloat(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
-                  std::uint32_t key, std::uint32_t firstIndex, int count, float* __restrict out) {
+// Built for AVX2 (eight lanes, gathers from the table) and for the baseline (vector_versions.h);
+// not timed per level, kept as the earlier clones were.
+SCOPE_VECTOR_VERSIONS_AVX2(void, DrawNoisyRowFloat,
+                           (const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
+                            std::uint32_t key, std::uint32_t firstIndex, int count, float* __restrict out),
+                           (mean, sigma, scale, key, firstIndex, count, out)) {
     const float* normals = kNormals.value.data();
     const NoiseScale s = scale;
     for (int i = 0; i < count; ++i)
@@ -95,14 +90,16 @@ template <typename Sample>
 
 } // namespace
 
-NOISE_VECTOR_CLONES void
-DrawNoisyRow8(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
-              std::uint32_t key, std::uint32_t firstIndex, int count, std::uint8_t* out) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, DrawNoisyRow8,
+                           (const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
+                            std::uint32_t key, std::uint32_t firstIndex, int count, std::uint8_t* out),
+                           (mean, sigma, scale, key, firstIndex, count, out)) {
     DrawQuantised(mean, sigma, scale, key, firstIndex, count, out);
 }
 
-NOISE_VECTOR_CLONES void
-DrawNoisyRow16(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
-               std::uint32_t key, std::uint32_t firstIndex, int count, std::uint16_t* out) {
+SCOPE_VECTOR_VERSIONS_AVX2(void, DrawNoisyRow16,
+                           (const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
+                            std::uint32_t key, std::uint32_t firstIndex, int count, std::uint16_t* out),
+                           (mean, sigma, scale, key, firstIndex, count, out)) {
     DrawQuantised(mean, sigma, scale, key, firstIndex, count, out);
 }
