@@ -20,9 +20,15 @@
 // The settings it writes go to a temporary folder, never the user's own.
 #include "shots.h"
 
+#include "platform/paths.h"
+#include "sdk/lngx/lngx.h"
+#include "sdk/lngx/lngx_missing.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,6 +39,15 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
     while (!done() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+void LoadProgramTranslation() {
+    lngx_init(FindProgramData(QStringLiteral("lang")), QString());
+}
+
+QStringList RawKeysLookedUp() {
+    static const QRegularExpression textKey(QStringLiteral(R"(^(ids|mnu)_)"));
+    return lngx_missing_keys().filter(textKey);
 }
 
 int main(int argc, char** argv) {
@@ -49,6 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screenshots image-window|playback-window OUT.png\n");
         return 2;
     }
+    LoadProgramTranslation();
     bool written = false;
     if (args[1] == QStringLiteral("image-window"))
         written = ShootImageWindow(args[2]);
@@ -77,5 +93,13 @@ int main(int argc, char** argv) {
         written = ShootMainWindow(parts[0], parts.size() > 1 ? parts[1].toInt() : 0, args[2]);
     else
         std::fprintf(stderr, "screenshots: no window called %s\n", qPrintable(args[1]));
+    // A picture for the manual shows the program's words: one drawn while a text came back as its
+    // key is no picture of the program, so it is not kept.
+    if (const QStringList raw = RawKeysLookedUp(); written && !raw.isEmpty()) {
+        std::fprintf(stderr, "screenshots: %s drew text keys without a translation: %s\n",
+                     qPrintable(args[1]), qPrintable(raw.join(u", ")));
+        QFile::remove(args[2]);
+        written = false;
+    }
     return written ? 0 : 1;
 }
