@@ -14,6 +14,8 @@
 //   lines, triangles, false-colour, lit or axes)
 //   screenshots measure-panes|scale-bar-length OUT.png (the Properties pane showing a selected
 //   composite object; the length dialog of Measure > Scale Bar on a calibrated picture)
+//   screenshots processing-dialog|counting-dialog OUT.png (the dialog of Brightness/Contrast
+//   or Segmentation & Count > RGB Histogram over a colour picture)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
         written = ShootPlots(args[1], args[2]);
     else if (args[1] == u"measure-panes" || args[1] == u"scale-bar-length")
         written = ShootMeasurePanes(args[1], args[2]);
+    else if (args[1] == u"processing-dialog" || args[1] == u"counting-dialog")
+        written = ShootCommandDialog(args[1], args[2]);
     else if (args[1].startsWith(u"device-dialog:"))
         written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
     else if (const QStringList parts = args[1].split(u':');

@@ -50,6 +50,10 @@ bool ShootPlots(const QString& what, const QString& path);
 // Measure > Scale Bar on a calibrated picture.
 bool ShootMeasurePanes(const QString& what, const QString& path);
 
+// The dialog a menu command opens over a colour picture: "processing-dialog" (Brightness/Contrast),
+// or "counting-dialog" (Segmentation & Count > RGB Histogram).
+bool ShootCommandDialog(const QString& what, const QString& path);
+
 // Loads the translation the program loads: the "lang" folder found where the program finds its data.
 void LoadProgramTranslation();
 // The text keys looked up since the translation was loaded that it lacks ("ids_...", "mnu_..."): a
