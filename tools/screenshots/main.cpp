@@ -6,7 +6,7 @@
 //   screenshots device-dialog:N OUT.png (the capture library's device dialog N on the simulated video
 //   device: 0 properties, 1 format)
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
-//   options-tree)
+//   options-tree); astronomy-main-window OUT.png (the same in the astronomy configuration)
 //   screenshots watermark-menu|watermark-rotate-dialog|watermark-move-dialog|exposure-progress OUT.png
 //   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
 //   screenshots time-lapse-dialog|sequence-options OUT.png
@@ -91,9 +91,13 @@ int main(int argc, char** argv) {
         written = ShootCommandDialog(args[1], args[2]);
     else if (args[1].startsWith(u"device-dialog:"))
         written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
-    else if (const QStringList parts = args[1].split(u':');
-             parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
-             parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))
+    else if (args[1] == u"astronomy-main-window") {
+        UseAstronomyConfiguration();
+        written = ShootMainWindow(QStringLiteral("main-window"), 0, args[2]);
+    } else if (const QStringList parts = args[1].split(u':');
+               parts[0] == u"main-window" || parts[0] == u"windows-dialog" ||
+               parts[0] == u"customize-dialog" || parts[0] == u"colour-popup" ||
+               parts[0].startsWith(u"options-tree"))
         written = ShootMainWindow(parts[0], parts.size() > 1 ? parts[1].toInt() : 0, args[2]);
     else
         std::fprintf(stderr, "screenshots: no window called %s\n", qPrintable(args[1]));

@@ -25,6 +25,8 @@ bool ShootCameraSideBar(const QString& deviceId, const QString& path);
 // of them just dragged.
 bool ShootCameraAreas(const QString& path);
 
+// The program StartProgram starts is the astronomy configuration.
+void UseAstronomyConfiguration();
 // Starts the program as it starts (image windows, main window, modules) with the default identity;
 // false, with the reason on stderr, when it did not come up.
 bool StartProgram(ScopeAppCore& core);
