@@ -1,5 +1,6 @@
 # Reads the built user manual back with poppler's tools: each chapter's title is in its text, in
-# the chapters' order; it holds at least one image per picture the build drew; and no picture is
+# the chapters' order; every menu item of both configurations (MENUS holds the menu bars as text) is
+# named in it; it holds at least one image per picture the build drew; and no picture is
 # one flat colour.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -31,6 +32,41 @@ foreach(chapter IN LISTS chapters)
   endif()
   math(EXPR after "${after} + ${at} + 1")
 endforeach()
+
+# Every menu item by its words (without the mnemonic and a closing "..."), wherever the lines break.
+string(REGEX REPLACE "[ \t\n${page_break}]+" " " flat "${text}")
+# A line may break after a slash ("Brightness/ Contrast").
+string(REPLACE "/ " "/" flat "${flat}")
+string(TOLOWER "${flat}" flat)
+file(GLOB menu_files ${MENUS}/*.txt)
+set(unnamed)
+foreach(menu_file IN LISTS menu_files)
+  file(STRINGS ${menu_file} entries REGEX "\"")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" item "${entry}")
+    # "&&" shows one "&"; a single "&" marks the mnemonic.
+    string(REPLACE "&&" "\t" item "${item}")
+    string(REPLACE "&" "" item "${item}")
+    string(REPLACE "\t" "&" item "${item}")
+    string(REGEX REPLACE "\\.\\.\\.$" "" item "${item}")
+    string(TOLOWER "${item}" wanted)
+    string(FIND "${flat}" "${wanted}" at)
+    if(at EQUAL -1)
+      list(APPEND unnamed "${item}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES unnamed)
+# A text key in the manual's text is a word the program never shows (the pictures are checked for
+# them as they are drawn).
+string(REGEX MATCH "(ids|mnu)_[a-z0-9_]+" key "${text}")
+if(key)
+  message(FATAL_ERROR "the manual's text holds the text key ${key}")
+endif()
+if(unnamed)
+  list(JOIN unnamed "\", \"" unnamed)
+  message(FATAL_ERROR "the manual names no menu item \"${unnamed}\"")
+endif()
 
 execute_process(COMMAND ${PDFIMAGES} -list ${PDF} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

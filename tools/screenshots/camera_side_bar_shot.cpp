@@ -40,7 +40,7 @@ int ChipFlagsOfDevice(HVCORE h, const CameraDeviceInfo& device) {
 bool ShootCameraSideBar(const QString& deviceId, const QString& path) {
     QTemporaryDir dir;
     SetAppProfile(std::make_unique<Profile>(dir.path() + QStringLiteral("/shot.conf")));
-    lngx_init(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lang")), QString());
+    LoadProgramTranslation();
     SetFurtherSimulatedCamerasListed(true);
     vcore_init({});
     Cameras().Enumerate({}, false, &vcore_enum_device);

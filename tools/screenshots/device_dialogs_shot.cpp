@@ -19,7 +19,7 @@
 bool ShootDeviceDialog(int index, const QString& path) {
     QTemporaryDir dir;
     SetAppProfile(std::make_unique<Profile>(dir.path() + QStringLiteral("/shot.conf")));
-    lngx_init(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lang")), QString());
+    LoadProgramTranslation();
     SetFurtherSimulatedCamerasListed(true);
     vcore_init({});
     HVCORE h = vcore_device(nullptr, nullptr,

@@ -6,7 +6,7 @@
 //   screenshots device-dialog:N OUT.png (the capture library's device dialog N on the simulated video
 //   device: 0 properties, 1 format)
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
-//   options-tree)
+//   options-tree); astronomy-main-window OUT.png (the same in the astronomy configuration)
 //   screenshots watermark-menu|watermark-rotate-dialog|watermark-move-dialog|exposure-progress OUT.png
 //   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
 //   screenshots time-lapse-dialog|sequence-options OUT.png
@@ -14,15 +14,23 @@
 //   lines, triangles, false-colour, lit or axes)
 //   screenshots measure-panes|scale-bar-length OUT.png (the Properties pane showing a selected
 //   composite object; the length dialog of Measure > Scale Bar on a calibrated picture)
+//   screenshots processing-dialog|counting-dialog OUT.png (the dialog of Brightness/Contrast
+//   or Segmentation & Count > RGB Histogram over a colour picture)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
 // The settings it writes go to a temporary folder, never the user's own.
 #include "shots.h"
 
+#include "platform/paths.h"
+#include "sdk/lngx/lngx.h"
+#include "sdk/lngx/lngx_missing.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,6 +41,15 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
     while (!done() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+void LoadProgramTranslation() {
+    lngx_init(FindProgramData(QStringLiteral("lang")), QString());
+}
+
+QStringList RawKeysLookedUp() {
+    static const QRegularExpression textKey(QStringLiteral(R"(^(ids|mnu)_)"));
+    return lngx_missing_keys().filter(textKey);
 }
 
 int main(int argc, char** argv) {
@@ -49,6 +66,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screenshots image-window|playback-window OUT.png\n");
         return 2;
     }
+    LoadProgramTranslation();
     bool written = false;
     if (args[1] == QStringLiteral("image-window"))
         written = ShootImageWindow(args[2]);
@@ -69,13 +87,27 @@ int main(int argc, char** argv) {
         written = ShootPlots(args[1], args[2]);
     else if (args[1] == u"measure-panes" || args[1] == u"scale-bar-length")
         written = ShootMeasurePanes(args[1], args[2]);
+    else if (args[1] == u"processing-dialog" || args[1] == u"counting-dialog")
+        written = ShootCommandDialog(args[1], args[2]);
     else if (args[1].startsWith(u"device-dialog:"))
         written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
-    else if (const QStringList parts = args[1].split(u':');
-             parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
-             parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))
+    else if (args[1] == u"astronomy-main-window") {
+        UseAstronomyConfiguration();
+        written = ShootMainWindow(QStringLiteral("main-window"), 0, args[2]);
+    } else if (const QStringList parts = args[1].split(u':');
+               parts[0] == u"main-window" || parts[0] == u"windows-dialog" ||
+               parts[0] == u"customize-dialog" || parts[0] == u"colour-popup" ||
+               parts[0].startsWith(u"options-tree"))
         written = ShootMainWindow(parts[0], parts.size() > 1 ? parts[1].toInt() : 0, args[2]);
     else
         std::fprintf(stderr, "screenshots: no window called %s\n", qPrintable(args[1]));
+    // A picture for the manual shows the program's words: one drawn while a text came back as its
+    // key is no picture of the program, so it is not kept.
+    if (const QStringList raw = RawKeysLookedUp(); written && !raw.isEmpty()) {
+        std::fprintf(stderr, "screenshots: %s drew text keys without a translation: %s\n",
+                     qPrintable(args[1]), qPrintable(raw.join(u", ")));
+        QFile::remove(args[2]);
+        written = false;
+    }
     return written ? 0 : 1;
 }

@@ -54,10 +54,24 @@ bool Save(QWidget& widget, const QString& path) {
 
 } // namespace
 
+namespace {
+bool& AstronomyConfiguration() {
+    static bool astronomy = false;
+    return astronomy;
+}
+} // namespace
+
+void UseAstronomyConfiguration() {
+    AstronomyConfiguration() = true;
+}
+
 bool StartProgram(ScopeAppCore& core) {
     // The shot needs no sealed configuration: the identity is the program's default one.
     SetConfigurationLoaderForTesting([] {
-        MutableAppIdentity().productName = QStringLiteral("Lumivora");
+        const bool astronomy = AstronomyConfiguration();
+        MutableAppIdentity().productName =
+            astronomy ? QStringLiteral("Lumivora Astro") : QStringLiteral("Lumivora");
+        MutableAppIdentity().astronomyMode = astronomy;
         return std::optional<QString>();
     });
     if (!core.InitInstance({QStringLiteral("scope")}) || !core.mainFrame()) {

@@ -18,7 +18,7 @@
 bool ShootNamingDialog(const QString& what, const QString& path) {
     QTemporaryDir dir;
     SetAppProfile(std::make_unique<Profile>(dir.path() + QStringLiteral("/shot.conf")));
-    lngx_init(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lang")), QString());
+    LoadProgramTranslation();
     std::unique_ptr<QDialog> dialog;
     if (what == u"time-lapse-dialog")
         dialog = std::make_unique<CAutoDlg>(false);

@@ -3,6 +3,7 @@
 // window did not come up or the picture could not be written.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,8 @@ bool ShootCameraSideBar(const QString& deviceId, const QString& path);
 // of them just dragged.
 bool ShootCameraAreas(const QString& path);
 
+// The program StartProgram starts is the astronomy configuration.
+void UseAstronomyConfiguration();
 // Starts the program as it starts (image windows, main window, modules) with the default identity;
 // false, with the reason on stderr, when it did not come up.
 bool StartProgram(ScopeAppCore& core);
@@ -48,6 +51,16 @@ bool ShootPlots(const QString& what, const QString& path);
 // type, selected, and the Properties pane showing it; "scale-bar-length": the length dialog of
 // Measure > Scale Bar on a calibrated picture.
 bool ShootMeasurePanes(const QString& what, const QString& path);
+
+// The dialog a menu command opens over a colour picture: "processing-dialog" (Brightness/Contrast),
+// or "counting-dialog" (Segmentation & Count > RGB Histogram).
+bool ShootCommandDialog(const QString& what, const QString& path);
+
+// Loads the translation the program loads: the "lang" folder found where the program finds its data.
+void LoadProgramTranslation();
+// The text keys looked up since the translation was loaded that it lacks ("ids_...", "mnu_..."): a
+// window drawn meanwhile may show them raw.
+QStringList RawKeysLookedUp();
 
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

@@ -22,6 +22,7 @@
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/lngx_missing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -287,8 +288,9 @@ QAction* CMainFrame::MakeAction(unsigned id) {
     if (auto it = actions_.find(id); it != actions_.end())
         return it->second;
     const QString key = CommandTextKey(id);
-    const MenuText text = SplitMenuText(lngx_string(key));
-    auto* a = new QAction(text.text == key ? QString::number(id) : text.text, this);
+    // A command no menu holds may lack a text: it goes by its number, never by its key.
+    const MenuText text = SplitMenuText(lngx_string_if_any(key));
+    auto* a = new QAction(text.text.isEmpty() ? QString::number(id) : text.text, this);
     a->setObjectName(MenuKey(id));
     a->setData(id);
     if (!text.shortcut.isEmpty())

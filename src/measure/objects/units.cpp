@@ -1,6 +1,7 @@
 #include "measure/objects/units.h"
 
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/lngx_missing.h"
 
 namespace {
 int g_currentUnit = 0;
@@ -66,9 +67,8 @@ void FillBuiltInUnits(UnitTable& table) {
             u.name = CutText(lngx_string(b.nameKey), kNameUnits - 1);
             u.abbreviationKey = QString::fromLatin1(b.key);
             const QString abbrKey = QStringLiteral("ids_abbr%1").arg(QLatin1String(b.key));
-            QString abbr = lngx_string(abbrKey);
-            // An unknown key comes back as itself: that counts as missing.
-            if (abbr.isEmpty() || abbr == abbrKey)
+            QString abbr = lngx_string_if_any(abbrKey);
+            if (abbr.isEmpty())
                 abbr = u.abbreviationKey;
             u.abbreviation = CutText(abbr, kSymbolUnits - 1);
         } else {

@@ -1,9 +1,11 @@
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/lngx_missing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <mutex>
 
@@ -11,6 +13,8 @@ namespace {
 
 struct Table {
     QHash<QString, QString> texts;
+    // Keys looked up that the table lacks, shown to the user as they are.
+    QSet<QString> missing;
     LngxLanguage current{1, QStringLiteral("en"), QStringLiteral("English"), {}};
     QString folder;
 };
@@ -66,6 +70,7 @@ void lngx_init(const QString& folder, const QString& languageName) {
     Table& t = table();
     t.folder = folder;
     t.texts.clear();
+    t.missing.clear();
     QString code = languageName;
     const QDir root(folder);
     if (code.isEmpty() || code.compare(u"auto", Qt::CaseInsensitive) == 0) {
@@ -90,8 +95,24 @@ const LngxLanguage& lngx_current() {
 
 QString lngx_string(const QString& key) {
     std::lock_guard lock(tableMutex());
-    const auto it = table().texts.constFind(key);
-    return it == table().texts.constEnd() ? key : *it;
+    Table& t = table();
+    const auto it = t.texts.constFind(key);
+    if (it != t.texts.constEnd())
+        return *it;
+    t.missing.insert(key);
+    return key;
+}
+
+QString lngx_string_if_any(const QString& key) {
+    std::lock_guard lock(tableMutex());
+    return table().texts.value(key);
+}
+
+QStringList lngx_missing_keys() {
+    std::lock_guard lock(tableMutex());
+    QStringList keys(table().missing.cbegin(), table().missing.cend());
+    keys.sort();
+    return keys;
 }
 
 QString lngx_string(const char* key) {
@@ -134,5 +155,6 @@ std::vector<LngxLanguage> lngx_list() {
 void lngx_load_text_for_testing(const QString& text) {
     std::lock_guard lock(tableMutex());
     table().texts.clear();
+    table().missing.clear();
     parseInto(table().texts, text);
 }
