@@ -183,3 +183,14 @@ std::array<double, 4> EdfGradientCorrelationInQuarters(const cv::Mat& reference,
     }
     return quarters;
 }
+
+std::array<double, 4> EdfGradientDetailInQuarters(const cv::Mat& gradient) {
+    std::array<double, 4> detail{};
+    const int w = gradient.cols / 2, h = gradient.rows / 2;
+    for (int q = 0; q < 4; ++q) {
+        cv::Scalar mean, deviation;
+        cv::meanStdDev(gradient(cv::Rect((q % 2) * w, (q / 2) * h, w, h)), mean, deviation);
+        detail[std::size_t(q)] = deviation[0];
+    }
+    return detail;
+}

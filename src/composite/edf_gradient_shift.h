@@ -40,3 +40,5 @@ double EdfGradientCorrelation(const cv::Mat& reference, const cv::Mat& moving, c
 // quarter is flat or the moved picture covers less than a quarter of it.
 std::array<double, 4> EdfGradientCorrelationInQuarters(const cv::Mat& reference, const cv::Mat& moving,
                                                        const cv::Matx23d& map, cv::Size greySize);
+// How much the gradient picture varies in each quarter (standard deviation), in that order.
+std::array<double, 4> EdfGradientDetailInQuarters(const cv::Mat& gradient);
