@@ -114,6 +114,9 @@ void* EdfBackgroundJob::OnReport(std::uintptr_t result, std::int32_t code, std::
     } else if (code == EDF_CODE_FRAME_SKIPPED) {
         const std::lock_guard lock(mutex_);
         skippedFiles_.push_back(std::size_t(result));
+    } else if (code == EDF_CODE_FRAME_LEFT_OUT) {
+        const std::lock_guard lock(mutex_);
+        leftOut_.push_back(std::size_t(result));
     } else if (code <= 100 && report_) {
         report_(code);
     }
@@ -138,6 +141,8 @@ void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result, std::uin
             return;
         outcome_.code = code;
         if (code == EDF_CODE_DONE) {
+            for (const std::size_t frame : leftOut_)
+                outcome_.leftOutSources.push_back(SourceOf(frame));
             if (!paths_.empty())
                 outcome_.image = PackedDib::FromBlock(fileBlock_.data(), fileBlock_.size());
             else

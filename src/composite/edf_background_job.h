@@ -28,6 +28,9 @@ struct EdfOutcome {
     std::uint32_t fault = 0;
     std::int32_t measure = 0;
     bool aligned = false; // the job laid the frames on each other before it checked them
+    // Frames that could be laid on none of the others and were left out of the composite, as
+    // indices of the job's images or files.
+    std::vector<std::size_t> leftOutSources;
 };
 
 class EdfBackgroundJob final : public BackgroundJob {
@@ -66,6 +69,7 @@ private:
     std::vector<PackedDib> frames_;
     std::vector<std::size_t> skipped_;      // images left out for their size
     std::vector<std::size_t> skippedFiles_; // files the service left out for their size
+    std::vector<std::size_t> leftOut_;      // frames the service left out as matching none
     std::vector<std::wstring> paths_;
     PackedDib output_;                    // memory jobs: the composite's block, the first frame's header
     std::vector<std::uint8_t> fileBlock_; // file jobs: the block the service asked for

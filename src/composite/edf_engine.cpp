@@ -216,6 +216,9 @@ void EdfEngine::AlignFrames(const EdfAlignOptions& options) {
     const EdfStackRegistration found = AlignFrameStack(Step(), counts_.frames, options);
     if (found.toFrame.empty())
         return;
+    for (const int k : found.leftOut)
+        report_(std::uintptr_t(k), EDF_CODE_FRAME_LEFT_OUT);
+    counts_.frames = counts_.loaded = int(found.frames.size());
     transforms_ = EdfNeighbourTransforms(found, frame_.width, frame_.height);
     matched_ = found.matched;
 }

@@ -1,5 +1,6 @@
 #include "composite/edf_error_text.h"
 
+#include "composite/edf_types.h"
 #include "sdk/lngx/lngx.h"
 
 namespace {
@@ -11,6 +12,8 @@ constexpr int kMaxEdfFrames = 512;
 
 std::optional<ErrorBoxText> EdfErrorBox(long long code, const QString& detail) {
     switch (code) {
+    case EDF_CODE_FRAME_LEFT_OUT:
+        return ErrorBoxText{lngx_string("ids_edfleftout").arg(detail), MessageIcon::Information};
     case -12:
         return ErrorBoxText{lngx_string("ids_edfnotaligned").arg(detail), MessageIcon::Warning};
     case -11:

@@ -12,5 +12,6 @@ struct ErrorBoxText {
     MessageIcon icon = MessageIcon::None;
 };
 
-// Nothing for codes 0 and above (no failure). detail: the file name or sizes some codes name.
+// Nothing for codes 0 and above (no failure), but for the frames a composite was made without
+// (EDF_CODE_FRAME_LEFT_OUT). detail: the file name, sizes or frames some codes name.
 std::optional<ErrorBoxText> EdfErrorBox(long long code, const QString& detail);

@@ -5,6 +5,8 @@
 #include "composite/edf_frame_planes.h"
 #include "composite/edf_registration_check.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSource = kPlaneScratch0; // a frame's copy while it is resampled
@@ -26,6 +28,22 @@ void ResampleFrames(const EdfStepContext& step, const EdfStackRegistration& regi
     }
 }
 
+// The frames the registration left out go from the planes: each stacked frame moves down to its
+// place among the stacked ones, so that the steps after alignment see those alone.
+void DropLeftOutFrames(const EdfStepContext& step, const EdfStackRegistration& registration, int frameCount) {
+    for (std::size_t i = 0; i < registration.frames.size(); ++i) {
+        const int from = registration.frames[i];
+        if (from == int(i))
+            continue;
+        const EdfPlanePins pins(step.planes, {int(i), from});
+        if (!pins.complete())
+            return;
+        std::copy_n(step.planes.Bound(from), step.planes.cellsPerPlane(), step.planes.Bound(int(i)));
+    }
+    for (int k = int(registration.frames.size()); k < frameCount; ++k)
+        step.planes.Discard(k);
+}
+
 } // namespace
 
 EdfStackRegistration AlignFrameStack(const EdfStepContext& step, int frameCount,
@@ -42,6 +60,8 @@ EdfStackRegistration AlignFrameStack(const EdfStepContext& step, int frameCount,
                          EdfRegistrationOptionsOf(options), step.runFlag);
     if (registration.toFrame.empty() || !step.running())
         return {};
+    if (!registration.leftOut.empty())
+        DropLeftOutFrames(step, registration, frameCount);
     ResampleFrames(step, registration);
     return registration;
 }

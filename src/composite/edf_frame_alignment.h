@@ -8,6 +8,7 @@
 #include "composite/edf_step_context.h"
 
 // The registration the frames were resampled by; no frames in it when alignment is off, the stack
-// has fewer than two frames or the run was cancelled before resampling.
+// has fewer than two frames or the run was cancelled before resampling. Frames it left out are gone
+// from the planes: the stacked ones lie in planes 0 .. frames.size() - 1.
 EdfStackRegistration AlignFrameStack(const EdfStepContext& step, int frameCount,
                                      const EdfAlignOptions& options);

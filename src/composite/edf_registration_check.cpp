@@ -2,6 +2,7 @@
 
 #include "composite/edf_area_reduce.h"
 #include "composite/edf_cells.h"
+#include "composite/edf_gradient_shift.h"
 #include "composite/edf_helper_thread.h"
 #include "composite/edf_phase_correlation.h"
 #include "platform/usable_cores.h"
@@ -194,6 +195,25 @@ EdfPairAlignment EdfPairAlignmentOf(const std::vector<bool>& matched, std::size_
     return matched[frame] ? EdfPairAlignment::Matched : EdfPairAlignment::Unmatched;
 }
 
+namespace {
+
+// Gradient pictures that must correlate this well for their shift to count.
+constexpr double kMinGradientCorrelation = 0.8;
+
+// Phase correlation can peak off on pictures of sparse detail on smooth areas, whose few
+// frequencies whitening drowns (edf_gradient_shift.h). Frames it finds off get a second look on
+// their gradient pictures: where those correlate clearly and lie within `maxShift` (full-size
+// pixels) of each other, the frames do too.
+bool GradientsLieOnEachOther(const cv::Mat& previous, const cv::Mat& grey, int fullWidth, double maxShift) {
+    if (previous.empty() || previous.size() != grey.size())
+        return false;
+    const EdfGradientShift g = EdfSearchGradientShift(EdfGradientPicture(previous), EdfGradientPicture(grey));
+    const double scale = double(fullWidth) / double(previous.cols);
+    return g.correlation >= kMinGradientCorrelation && std::hypot(g.shift.x, g.shift.y) * scale <= maxShift;
+}
+
+} // namespace
+
 EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat& grey, int fullWidth,
                                           const EdfSharedView& shared, EdfPairAlignment alignment, int frame,
                                           const EdfRegistrationLimits& limits) {
@@ -209,7 +229,8 @@ EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat
     EdfRegistrationLimits judged = limits;
     if (alignment != EdfPairAlignment::NotAligned && !previous.empty())
         judged.maxShift = std::max(limits.maxShift, limits.maxAlignedShift * fullWidth / previous.cols);
-    if (EdfMisregistered(shift, judged))
+    if (EdfMisregistered(shift, judged) &&
+        !GradientsLieOnEachOther(previous, grey, fullWidth, judged.maxShift))
         return {frame, EdfRegistrationFault::ResidualShift, int(std::hypot(shift.dx, shift.dy) * 10.0 + 0.5)};
     if (alignment == EdfPairAlignment::Unmatched && shift.response < limits.minResponse)
         return {frame, EdfRegistrationFault::NoCommonDetail, 0};

@@ -129,6 +129,7 @@ private:
 
     const std::uint8_t* const* frames_;
     std::uint64_t count_;
+    std::vector<const std::uint8_t*> stacked_; // when frames were left out: the others
     int width_;
     int height_;
     std::size_t stride_;
@@ -195,6 +196,15 @@ bool SinglePassStack::Register() {
     registration_ = EdfRegisterStack(
         int(count_), [this](int k) { return GreyOf(frames_[k]); }, width_, height_,
         EdfRegistrationOptionsOf(options_.align, options_.reference), &EdfRunFlag);
+    if (!registration_.leftOut.empty()) {
+        // The frames stacked take the places of all: the steps after see those alone.
+        for (const int k : registration_.frames)
+            stacked_.push_back(frames_[k]);
+        for (const int k : registration_.leftOut)
+            report_(std::uintptr_t(k), EDF_CODE_FRAME_LEFT_OUT);
+        frames_ = stacked_.data();
+        count_ = stacked_.size();
+    }
     return edf_flag_set(&EdfRunFlag);
 }
 

@@ -3,6 +3,8 @@
 #include "composite/edf_affine_lift.h"
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_correlation_fit.h"
+#include "composite/edf_frame_chains.h"
+#include "composite/edf_gradient_shift.h"
 #include "composite/edf_helper_thread.h"
 #include "composite/edf_pair_matchers.h"
 #include "composite/edf_phase_correlation.h"
@@ -42,6 +44,17 @@ constexpr double kWholeShiftTolerance = 0.1;
 // Pixels of the reduced frame the whole frame may be left off by a refinement on tiles: the
 // registration check refuses at one and a half.
 constexpr double kMaxRefinedResidual = 1.0;
+// The gradient search (edf_gradient_shift.h): pixels of the reduced frame by which its shift and the
+// map found may differ and still agree, how well its gradients must correlate for it to count, and
+// the share of what the map found leaves uncorrelated that it may leave to replace that.
+constexpr int kGradientSide = 256;
+constexpr double kGradientAgreement = 1.0;
+constexpr double kMinGradientCorrelation = 0.5;
+constexpr double kGradientBetter = 0.5;
+constexpr double kGradientAsGood = 3.0;
+// A quarter of the frame has detail where its gradients vary by at least this share of the most
+// varied quarter's (standard deviations).
+constexpr double kQuarterDetail = 0.1;
 
 using Matrix = cv::Matx33d;
 
@@ -394,6 +407,82 @@ EdfCorrelationFit FitWithHelper(std::future<FitStarts> fromStill, const std::opt
     return fit;
 }
 
+// Pictures of sparse detail on smooth areas (edf_gradient_shift.h) can mislead both the phase
+// search and the fit by a long way. The shift their gradient pictures agree on is taken instead of
+// the map found where the two lie more than a pixel apart and the gradients correlate clearly better
+// under it, and matches a pair nothing else matched when they correlate as well as a fit must.
+// Where they agree, the map found stays as it is. Measured at most kGradientSide long a side: the
+// search on the whole reduced frame took four times as long for the same shift within a pixel.
+std::optional<cv::Matx23d> GradientChoice(const cv::Mat& reference, const cv::Mat& moving,
+                                          const std::optional<cv::Matx23d>& found) {
+    const bool halve = std::max(reference.cols, reference.rows) > kGradientSide;
+    const auto level = [halve](const cv::Mat& grey) {
+        if (!halve)
+            return EdfGradientPicture(grey);
+        cv::Mat half;
+        cv::resize(grey, half, cv::Size(grey.cols / 2, grey.rows / 2), 0, 0, cv::INTER_AREA);
+        return EdfGradientPicture(half);
+    };
+    const cv::Mat a = level(reference), b = level(moving);
+    EdfGradientShift g = EdfSearchGradientShift(a, b);
+    g.shift = EdfRefineGradientShift(a, b, g.shift);
+    if (g.correlation < kMinGradientCorrelation)
+        return found;
+    // Pixel centres of a level half the size: x_half = (x - 0.5) / 2.
+    const Matrix halving(0.5, 0, -0.25, 0, 0.5, -0.25, 0, 0, 1);
+    const auto onLevel = [&](const cv::Matx23d& m) {
+        return halve ? EdfDrop(halving * EdfLift(m) * halving.inv()) : m;
+    };
+    const double f = halve ? 2.0 : 1.0;
+    const cv::Matx23d shifted(1, 0, f * g.shift.x, 0, 1, f * g.shift.y);
+    if (found && EdfLargestCornerMove(*found, shifted, reference.size()) <= kGradientAgreement)
+        return found;
+    const cv::Size levelSize = halve ? cv::Size(reference.cols / 2, reference.rows / 2) : reference.size();
+    const double byShift = EdfGradientCorrelation(a, b, onLevel(shifted), levelSize);
+    if (!found)
+        return byShift >= kMinCorrelation ? std::optional(shifted) : std::nullopt;
+    // Near 1 the coefficients crowd together: what they leave uncorrelated is compared.
+    const double byFound = EdfGradientCorrelation(a, b, onLevel(*found), levelSize);
+    if (1.0 - byShift < kGradientBetter * (1.0 - byFound))
+        return shifted;
+    // A scale or turn that the detail does not call for is not taken. Where the gradients have
+    // detail in one quarter of the frame only (one small object on a plain sky), any scale about
+    // the centre fits it as well as the shift, and the shift is taken where it leaves at most
+    // kGradientAsGood times what the map found leaves uncorrelated there. Where more quarters have
+    // detail, a true scale (focus breathing) fits each of them better than the shift: the shift is
+    // taken only where it fits every one of them at least as well.
+    if (EdfLargestCornerMove(*found, ShiftOnly(*found, reference.size()), reference.size()) <=
+        kGradientAgreement)
+        return found;
+    const std::array<double, 4> detail = EdfGradientDetailInQuarters(a);
+    const double most = *std::max_element(detail.begin(), detail.end());
+    const std::array<double, 4> byShiftIn =
+        EdfGradientCorrelationInQuarters(a, b, onLevel(shifted), levelSize);
+    const std::array<double, 4> byFoundIn =
+        EdfGradientCorrelationInQuarters(a, b, onLevel(*found), levelSize);
+    int detailed = 0;
+    for (const double d : detail)
+        detailed += d >= kQuarterDetail * most ? 1 : 0;
+    const double allowed = detailed == 1 ? kGradientAsGood : 1.0;
+    for (std::size_t q = 0; q < detail.size(); ++q)
+        if (detail[q] >= kQuarterDetail * most && !(1.0 - byShiftIn[q] <= allowed * (1.0 - byFoundIn[q])))
+            return found;
+    return shifted;
+}
+
+// The gradient choice, its shift placed to a few hundredths on the whole reduced frame where the
+// shift is taken: a frame moved by a whole pixel is then not resampled (WholeShiftIfNear).
+std::optional<cv::Matx23d> CheckedOnGradients(const cv::Mat& reference, const cv::Mat& moving,
+                                              const std::optional<cv::Matx23d>& found) {
+    const std::optional<cv::Matx23d> chosen = GradientChoice(reference, moving, found);
+    if (!chosen || (found && *chosen == *found))
+        return chosen;
+    const cv::Point2d refined =
+        EdfRefineGradientShift(EdfGradientPicture(reference), EdfGradientPicture(moving),
+                               cv::Point2d((*chosen)(0, 2), (*chosen)(1, 2)));
+    return cv::Matx23d(1, 0, refined.x, 0, 1, refined.y);
+}
+
 // Phase correlation finds little in some pictures (smooth shading, a few specks on black) and
 // then peaks at a wrong scale or shift. The correlation of the grey levels themselves decides: a
 // fit by it from the phase map, from its shift alone and from no move at all replaces the phase
@@ -424,11 +513,13 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
         fit = EdfFitByCorrelation(reference, moving, starts, options.rotation, byPhase ? &*byPhase : nullptr);
     }
     if (!byPhase)
-        return fit.coefficient >= kMinCorrelation ? std::optional(fit.map) : std::nullopt;
+        return CheckedOnGradients(reference, moving,
+                                  fit.coefficient >= kMinCorrelation ? std::optional(fit.map) : std::nullopt);
     // Frames far out of focus correlate best a little off where their phases agree: a fit that
     // the registration check would find off is not taken.
     const bool better = fit.coefficient > fit.compared;
-    return better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase;
+    return CheckedOnGradients(reference, moving,
+                              better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase);
 }
 
 // What a thread kept for the pair it matched: the next pair, on this thread or another, makes its own.
@@ -490,6 +581,69 @@ int CommonViewReference(const std::vector<Matrix>& fromFirst, int width, int hei
     return best;
 }
 
+// Whether frame `grey` lies on `previous` as it is, as the registration check would judge a pair
+// alignment could not match: stacks of frames that did not move, too alike or too plain to match,
+// are stacked as they lie.
+bool LiesAsItIs(const cv::Mat& previous, const cv::Mat& grey, int fullWidth, int frame) {
+    return !previous.empty() && !grey.empty() &&
+           !EdfJudgeNeighbours(previous, grey, fullWidth, {}, EdfPairAlignment::Unmatched, frame).refused();
+}
+
+// The frames to stack, and for each after the first its reduced coordinates of the pixels of the
+// stacked frame before it (nothing: not matched, lying on it as it is).
+struct StackChain {
+    std::vector<int> frames;
+    std::vector<std::optional<cv::Matx23d>> onPrevious;
+};
+
+// A frame that neither matches the one before it nor lies on it as it is cannot be stacked with
+// it: the longest chain of frames that do (edf_frame_chains.h) is stacked, the others left out.
+// Every frame when none joins another: the registration check then refuses the stack and says why.
+std::optional<StackChain> ChainFrames(int count, const EdfFrameGrey& greyOf, int fullWidth,
+                                      const std::vector<std::optional<cv::Matx23d>>& found,
+                                      const EdfStackRegistrationOptions& options, const EdfFlag* runFlag) {
+    StackChain all;
+    for (int k = 0; k < count; ++k) {
+        all.frames.push_back(k);
+        all.onPrevious.push_back(found[std::size_t(k)]);
+    }
+    std::vector<bool> joins(std::size_t(count), true);
+    bool broken = false;
+    for (int k = 1; k < count; ++k)
+        if (!found[std::size_t(k)]) {
+            joins[std::size_t(k)] = LiesAsItIs(greyOf(k - 1), greyOf(k), fullWidth, k);
+            broken = broken || !joins[std::size_t(k)];
+        }
+    if (!broken)
+        return all;
+    // Frames joined across those skipped: the later one's match onto the earlier one.
+    std::vector<std::optional<cv::Matx23d>> across(static_cast<std::size_t>(count));
+    const auto join = [&](int earlier, int later) {
+        if (!edf_flag_set(runFlag))
+            return false;
+        const cv::Mat reference = greyOf(earlier), moving = greyOf(later);
+        if (reference.empty() || moving.empty())
+            return false;
+        across[std::size_t(later)] = MatchOnePair(reference, moving, options, runFlag, usable_cores() >= 2);
+        return across[std::size_t(later)].has_value() || LiesAsItIs(reference, moving, fullWidth, later);
+    };
+    StackChain chain;
+    chain.frames = EdfLongestFrameChain(joins, join, options.reference);
+    if (!edf_flag_set(runFlag))
+        return std::nullopt;
+    if (chain.frames.size() < 2)
+        return all;
+    for (std::size_t i = 0; i < chain.frames.size(); ++i) {
+        const int k = chain.frames[i];
+        const bool neighbour = i > 0 && chain.frames[i - 1] == k - 1;
+        if (i == 0)
+            chain.onPrevious.emplace_back();
+        else
+            chain.onPrevious.push_back(neighbour ? found[std::size_t(k)] : across[std::size_t(k)]);
+    }
+    return chain;
+}
+
 } // namespace
 
 EdfStackRegistrationOptions EdfRegistrationOptionsOf(const EdfAlignOptions& align, int reference) {
@@ -546,17 +700,30 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
     matchers.Finish();
     if (started < count || !edf_flag_set(runFlag))
         return {};
+    const std::optional<StackChain> chain = ChainFrames(count, greyOf, fullWidth, found, options, runFlag);
+    if (!chain)
+        return {};
     EdfStackRegistration result;
-    result.matched.assign(std::size_t(count), true);
-    // fromFirst[k]: frame k's full-size coordinates of frame 0's pixels.
-    std::vector<Matrix> fromFirst(std::size_t(count), Matrix::eye());
-    for (std::size_t k = 1; k < found.size(); ++k) {
-        result.matched[k] = found[k].has_value();
-        const Matrix step = found[k] ? expansion * EdfLift(*found[k]) * reduction : Matrix::eye();
-        fromFirst[k] = step * fromFirst[k - 1];
+    result.frames = chain->frames;
+    for (int k = 0, i = 0; k < count; ++k) {
+        if (i < int(chain->frames.size()) && chain->frames[std::size_t(i)] == k)
+            ++i;
+        else
+            result.leftOut.push_back(k);
     }
-    const bool chosen = options.reference >= 0 && options.reference < count;
-    result.reference = chosen ? options.reference : CommonViewReference(fromFirst, fullWidth, fullHeight);
+    const std::size_t kept = chain->frames.size();
+    result.matched.assign(kept, true);
+    // fromFirst[i]: the full-size coordinates in the i-th stacked frame of the first one's pixels.
+    std::vector<Matrix> fromFirst(kept, Matrix::eye());
+    for (std::size_t i = 1; i < kept; ++i) {
+        const std::optional<cv::Matx23d>& onPrevious = chain->onPrevious[i];
+        result.matched[i] = onPrevious.has_value();
+        const Matrix step = onPrevious ? expansion * EdfLift(*onPrevious) * reduction : Matrix::eye();
+        fromFirst[i] = step * fromFirst[i - 1];
+    }
+    const auto chosen = std::find(chain->frames.begin(), chain->frames.end(), options.reference);
+    result.reference = chosen != chain->frames.end() ? int(chosen - chain->frames.begin())
+                                                     : CommonViewReference(fromFirst, fullWidth, fullHeight);
     const Matrix back = fromFirst[std::size_t(result.reference)].inv();
     for (const Matrix& m : fromFirst)
         result.toFrame.push_back(WholeShiftIfNear(EdfDrop(m * back), fullWidth, fullHeight));

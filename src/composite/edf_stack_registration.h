@@ -16,9 +16,12 @@
 // the same search against an unrelated picture of the same spectrum. Phase correlation finds little
 // in some pictures (smooth shading, a few specks on black): a fit by the correlation of the grey
 // levels themselves (edf_correlation_fit.h) replaces its map where it correlates better and the
-// registration check does not find it off, and matches the pairs phase correlation could not. The
-// neighbour maps are chained onto one frame, by default the one whose view the others cover best (the most
-// magnified), so that the fewest cells come from outside a frame.
+// registration check does not find it off, and matches the pairs phase correlation could not. Where
+// both are misled by sparse detail on smooth areas, the shift of the frames' gradient pictures
+// (edf_gradient_shift.h) replaces their map. A frame that matches neither its neighbour nor lies on
+// it as it is starts a new chain; the longest chain of frames is stacked and the others left out
+// (edf_frame_chains.h). The neighbour maps are chained onto one frame, by default the one whose view the
+// others cover best (the most magnified), so that the fewest cells come from outside a frame.
 
 #include "composite/edf_options.h"
 #include "composite/edf_types.h"
@@ -35,6 +38,10 @@ struct EdfStackRegistrationOptions {
 };
 
 struct EdfStackRegistration {
+    // The frames stacked, in order: every frame, unless some could be laid on none of the others
+    // (a frame of another scene or of noise). The entries below are by stacked frame.
+    std::vector<int> frames;
+    std::vector<int> leftOut; // the frames left out, in order
     int reference = 0;
     // Per frame: frame pixel coordinates of each reference pixel, x_frame = A x_reference + t.
     std::vector<cv::Matx23d> toFrame;

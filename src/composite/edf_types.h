@@ -46,6 +46,9 @@ enum EdfStatus : std::int32_t {
     EDF_CODE_FRAME_LOADED = 1001,
     // Not final: a file of another size than the first was left out; result = its index.
     EDF_CODE_FRAME_SKIPPED = 1002,
+    // Not final: a frame that could be laid on none of the others was left out and the rest stacked;
+    // result = its index among the frames the job took.
+    EDF_CODE_FRAME_LEFT_OUT = 1003,
     EDF_ERR_FAILED = -1,
     EDF_ERR_MEMORY = -3,
     EDF_ERR_CANCELLED = -4,

@@ -194,19 +194,23 @@ TEST_P(EdfRefusal, FramesThatHardlyOverlapAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, EdfRefusal, ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
 
-// In a longer stack the job names the first frame that does not lie on its neighbour, whichever
-// frames after it do not either (the single pass checks the two halves of a stack side by side).
-TEST(EdfRefusalOfALongerStack, NamesTheFirstFrameThatSharesNothing) {
+// In a longer stack frames of other scenes are left out and named, and the frames of the scene
+// most of the stack shows are stacked, also across a frame left out (the single pass registers the
+// two halves of a stack side by side). Only a stack whose frames share nothing is refused whole,
+// naming the first frame that shares nothing with the one before.
+TEST(EdfStackWithFramesOfOtherScenes, LeavesThemOutAndNamesThem) {
     const cv::Mat a = SharpPattern(kW / 2, kH / 2, 3), b = SharpPattern(kW / 2, kH / 2, 11),
                   c = SharpPattern(kW / 2, kH / 2, 17);
     struct Case {
         std::vector<cv::Mat> frames;
-        std::uint32_t first; // the first frame that shares nothing with the one before
+        std::vector<std::uintptr_t> leftOut;
+        std::size_t stacked; // frames of the first scene
     };
     const Case cases[] = {
-        {{a, a, a, b, c}, 3},    // both refusals in the second half
-        {{a, b, a, a, c, c}, 1}, // refusals in both halves
-        {{a, a, a, a, a, c}, 5}, // the last pair alone
+        {{a, a, a, b, c}, {3, 4}, 3},       // the last two, each of its own scene
+        {{a, b, a, a, c, c}, {1, 4, 5}, 3}, // one between, and a shorter run of another scene
+        {{a, a, a, a, a, c}, {5}, 5},       // the last alone
+        {{b, a, a, a}, {0}, 3},             // the first alone
     };
     for (const Case& stack : cases)
         for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack}) {
@@ -215,10 +219,30 @@ TEST(EdfRefusalOfALongerStack, NamesTheFirstFrameThatSharesNothing) {
             if (method == DepthStack)
                 options.depth = {3, 2, 300, 800, 1};
             const BufferJobResult r = StackFrames(stack.frames, options);
-            EXPECT_EQ(r.code, EDF_ERR_NOT_ALIGNED) << method << ", frame " << stack.first;
-            EXPECT_EQ(r.result, stack.first) << method;
-            EXPECT_EQ(r.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail)) << method;
+            ASSERT_EQ(r.code, EDF_CODE_DONE) << method << ", refused frame " << r.result;
+            EXPECT_EQ(r.leftOut, stack.leftOut) << method;
+            // Only frames of the first scene are in the composite: the same as theirs alone, but that
+            // the colours were equalised over all frames, before any was left out (a few levels).
+            const BufferJobResult alone = StackFrames(std::vector<cv::Mat>(stack.stacked, a), options);
+            ASSERT_EQ(alone.code, EDF_CODE_DONE);
+            EXPECT_LE(cv::norm(r.image, alone.image, cv::NORM_INF), 8.0) << method;
         }
+}
+
+TEST(EdfStackOfFramesSharingNothing, IsRefusedNamingTheFirstFrame) {
+    const cv::Mat a = SharpPattern(kW / 2, kH / 2, 3), b = SharpPattern(kW / 2, kH / 2, 11),
+                  c = SharpPattern(kW / 2, kH / 2, 17);
+    for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack}) {
+        EdfOptions options;
+        options.method = method;
+        if (method == DepthStack)
+            options.depth = {3, 2, 300, 800, 1};
+        const BufferJobResult r = StackFrames({a, b, c}, options);
+        EXPECT_EQ(r.code, EDF_ERR_NOT_ALIGNED) << method;
+        EXPECT_EQ(r.result, 1u) << method;
+        EXPECT_EQ(r.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail)) << method;
+        EXPECT_TRUE(r.leftOut.empty()) << method;
+    }
 }
 
 TEST(EdfRegistrationVerdict, SaysWhichFrameAndWhy) {

@@ -201,6 +201,9 @@ BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, std::int32_t met
         r.result = rec.results.back();
         r.fault = rec.details.back().first;
     }
+    for (std::size_t i = 0; i < rec.codes.size(); ++i)
+        if (rec.codes[i] == EDF_CODE_FRAME_LEFT_OUT)
+            r.leftOut.push_back(rec.results[i]);
     if (r.code == EDF_CODE_DONE)
         r.image = ToMat(out);
     return r;

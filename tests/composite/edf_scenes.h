@@ -55,8 +55,9 @@ PackedDib RunEngine(const std::vector<PackedDib>& frames, int method, int align,
 struct BufferJobResult {
     std::int32_t code = 1;
     cv::Mat image;
-    std::uintptr_t result = 0; // of the final report: for a refusal, the frame refused
-    std::uint32_t fault = 0;   // for a refusal, why (EdfRegistrationFault)
+    std::uintptr_t result = 0;           // of the final report: for a refusal, the frame refused
+    std::uint32_t fault = 0;             // for a refusal, why (EdfRegistrationFault)
+    std::vector<std::uintptr_t> leftOut; // the frames reported left out, in order
 };
 // Stacks BGR frames with a method's defaults; `align` false turns alignment off. DepthStack uses a
 // small depth window so the tests stay quick.

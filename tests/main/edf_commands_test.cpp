@@ -254,9 +254,9 @@ TEST_F(EdfCommandsTest, FileJobWithAFrameThatIsNotColourSaysSo) {
     EXPECT_EQ(Frames().size(), 0u);
 }
 
-// A stack holding a photograph of another scene is refused, and the message names that file and
-// the frame before it, with why.
-TEST_F(EdfCommandsTest, FileJobRefusedForAFrameOfAnotherSceneNamesIt) {
+// A stack holding a photograph of another scene is stacked without it: the composite opens, and
+// the message names that file as left out.
+TEST_F(EdfCommandsTest, FileJobLeavesOutAFrameOfAnotherSceneAndNamesIt) {
     const QStringList stack = StackFiles(dir_);
     const cv::Mat first = cv::imread(stack[0].toStdString());
     cv::Mat other = cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string());
@@ -267,11 +267,13 @@ TEST_F(EdfCommandsTest, FileJobRefusedForAFrameOfAnotherSceneNamesIt) {
     EdfWizardChoice choice = edf_load_wizard_choice();
     choice.align = EdfAlignShiftScale; // what finds that nothing is in common
     const QString message = RunFileJob({stack[0], stack[1], otherPath, stack[2]}, choice);
-    EXPECT_EQ(message, lngx_string("ids_edfnotaligned")
-                           .arg(lngx_string("ids_edfnocommondetail")
-                                    .arg(QStringLiteral("another-scene.png"), QStringLiteral("z41.png"))))
+    EXPECT_EQ(message, lngx_string("ids_edfleftout").arg(QStringLiteral("\"another-scene.png\"")))
         << message.toStdString();
-    EXPECT_EQ(Frames().size(), 0u);
+    ASSERT_EQ(Frames().size(), 1u) << "the composite of the other three opened in a window";
+    const PackedDib* image = Frames().back()->View()->Document().Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), first.cols);
+    EXPECT_EQ(image->height(), first.rows);
 }
 
 // The single pass aligns its frames whatever alignment the other methods saved: in a new profile

@@ -16,6 +16,7 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -77,6 +78,14 @@ QString NotAlignedDetail(const EdfOutcome& outcome, const CompositeSources& sour
     return lngx_string("ids_edfnocommondetail").arg(refused, neighbour);
 }
 
+// The frames the composite was made without, by name.
+QString LeftOutNames(const EdfOutcome& outcome, const CompositeSources& sources) {
+    QStringList names;
+    for (const std::size_t source : outcome.leftOutSources)
+        names << QStringLiteral("\"%1\"").arg(SourceName(sources, source));
+    return names.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 void RunEdfJob(const std::shared_ptr<EdfBackgroundJob>& job, const CompositeSources& sources,
@@ -94,6 +103,9 @@ void RunEdfJob(const std::shared_ptr<EdfBackgroundJob>& job, const CompositeSour
         NewPictureArgs args;
         args.captured = sources.allCaptured ? 1 : 0;
         OpenImageWindow(outcome.image, std::move(args));
+        if (!outcome.leftOutSources.empty() && parent)
+            PostScopeMessage(parent, msg::MSG_EDF_ERROR, EDF_CODE_FRAME_LEFT_OUT, 0,
+                             MakePayload(std::make_unique<QString>(LeftOutNames(outcome, sources))));
         return;
     }
     // A user's cancel says nothing; other failures name the file where one is to blame.
