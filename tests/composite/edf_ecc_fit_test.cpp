@@ -267,12 +267,12 @@ TEST_P(EdfEccFitAgainstOpenCv, OneIterationMovesTheMapAsTheLibrarysDoes) {
 // The whole fit from the same start reaches the library's map and coefficient. Both sample the
 // moving picture at coordinates rounded to 1/32 pixel (the library's warp grid), so near the
 // optimum the coefficient is a step function of the map: once settled, the iteration wanders
-// among maps a fraction of a cell apart (steps of 0.001 to 0.01 pixel, the coefficient changing by
-// some 1e-5, under the tolerance). A difference in the sums' last places (above) moves some sample
-// across a grid line and the two walks part from there; where each is when the coefficient first
-// changes less than the tolerance is chance, but both are within the cell around the optimum: the
-// maps at most a cell apart, and the coefficients, which may stop an iteration apart, within the
-// tolerance and the rounding of both coefficients (as above).
+// among maps a fraction of a cell apart (steps of 0.001 to 0.03 pixel in these cases, the
+// coefficient changing by 1e-5 to 1e-4, about the tolerance). A difference in the sums' last
+// places (above) moves some sample across a grid line and the two walks part from there; where each
+// is when the coefficient first changes less than the tolerance is chance, but both are within the
+// cell around the optimum: the maps at most a cell apart, and the coefficients, which may stop an
+// iteration apart, within the tolerance and the rounding of both coefficients (as above).
 TEST_P(EdfEccFitAgainstOpenCv, ReachesTheLibrarysMapAndCoefficient) {
     const EccCase c = GetParam();
     const EccPair p = PairOf(c);
