@@ -32,8 +32,16 @@ TEST(ColourSpace, HandCheckedConversions) {
     EXPECT_EQ(black.h, -1);
 }
 
-// OpenCV's floating-point HLS (hue in degrees, L and S in 0..1) is the same model.
+// OpenCV's floating-point HLS (hue in degrees, L and S in 0..1) is the same model. It works in
+// floats (u = 2^-24) on levels / 255 rounded to floats (each off by u / 2), ours in doubles, so the
+// two differ by the library's rounding (whichever of its vector paths runs): L is one addition and
+// a halving, within 2u. S (at most 1) is a quotient of two sums or differences of levels, each at
+// least 1 / 255 and off by at most 3u, and a few roundings more: within (2 x 3 x 255 + 3) u. H's
+// sextant term (at most 60) likewise, plus the offset and the wrap, each rounded at 360.
 TEST(ColourSpace, HlsAgreesWithOpenCvOnRandomColours) {
+    constexpr double u = 0x1p-24;
+    constexpr double kLightness = 2 * u, kSaturation = (2 * 255 * 3 + 3) * u;
+    constexpr double kHue = 60 * (2 * 255 * 3 + 3) * u + 2 * 360 * u;
     cv::Mat bgr(1, 2000, CV_32FC3);
     cv::RNG rng(7);
     rng.fill(bgr, cv::RNG::UNIFORM, 0, 256);
@@ -50,9 +58,9 @@ TEST(ColourSpace, HlsAgreesWithOpenCvOnRandomColours) {
         const cv::Vec3f ref = hls.at<cv::Vec3f>(i);
         if (ours.h < 0)
             continue;
-        EXPECT_NEAR(ours.l, ref[1], 1e-5);
-        EXPECT_NEAR(ours.s, ref[2], 1e-4);
-        EXPECT_NEAR(std::fmod(ours.h, 360.0), std::fmod(ref[0], 360.0f), 1e-2);
+        EXPECT_NEAR(ours.l, ref[1], kLightness);
+        EXPECT_NEAR(ours.s, ref[2], kSaturation);
+        EXPECT_NEAR(std::fmod(ours.h, 360.0), std::fmod(ref[0], 360.0f), kHue);
         // And back within one level.
         const RgbBytes back = hls_to_rgb(ours.h, ours.l, ours.s);
         EXPECT_NEAR(back.r, r, 1);
