@@ -40,3 +40,7 @@ void OnCaptureLibraryFrame(HVCORE capture, const TriggeredSaveServices& services
     if (capture && CurrentTriggeredSaveSnapshot().capture == capture)
         SaveTriggeredFrame(services);
 }
+
+QString CaptureStartFailureDetail(VcoreSession* capture) {
+    return vcore_start_failure_detail(capture);
+}

@@ -3,6 +3,7 @@
 // the device notices that re-enumerate it.
 
 class QObject;
+class QString;
 struct TriggeredSaveServices;
 struct VcoreSession;
 
@@ -13,6 +14,10 @@ void FinishCaptureLibrary();
 // Rebuilds the device list from the capture library's sources and the configured devices; true
 // when the list changed.
 bool EnumerateCameras();
+
+// What a source received before its start failed (a stream's container and codec); empty when
+// nothing.
+QString CaptureStartFailureDetail(VcoreSession* capture);
 
 // Capture-device arrival and removal notifications for the main window (video4linux devices): each
 // notice re-enumerates the cameras through the main window's device-change message.

@@ -2,7 +2,9 @@
 
 #include "sdk/lngx/lngx.h"
 
-QString VideoStartFailureText(std::uint32_t code, const QString& sourceName) {
+QString VideoStartFailureText(std::uint32_t code, const QString& sourceName, const QString& detail) {
+    if (code == 0x80040256u) // a stream: data came, no picture decoded in time
+        return QStringLiteral("%1\n%2").arg(lngx_string("ids_streamnopicture").arg(detail), sourceName);
     const char* key = "ids_videofilestartfail";
     if (code == 0x80040216u)
         key = "ids_filenofound";

@@ -6,5 +6,13 @@
 
 #include <cstdint>
 
-// "%s\n%s": what a failure code means, and the source's name.
-QString VideoStartFailureText(std::uint32_t code, const QString& sourceName);
+// A failed start as the main window is told of it: the source's name and what the source received
+// before it gave up (a stream's container and codec; may be empty).
+struct VideoStartFailure {
+    QString sourceName;
+    QString detail;
+};
+
+// "%s\n%s": what a failure code means (with the detail where the code has one), and the source's
+// name.
+QString VideoStartFailureText(std::uint32_t code, const QString& sourceName, const QString& detail = {});

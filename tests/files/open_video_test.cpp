@@ -130,6 +130,27 @@ TEST_F(OpenVideoTest, FailureCodesChooseTheirTexts) {
             << std::hex << code;
 }
 
+TEST_F(OpenVideoTest, AStreamThatSentNoPictureSaysWhatCameInsteadOfNothingAnswered) {
+    // A camera window tells the main window its source's name and what the stream sent; a sender
+    // that gives the name alone is still heard.
+    const QString detail = QStringLiteral("MPEG-TS (MPEG-2 Transport Stream), H.264");
+    PostScopeMessage(main.get(), MSG_VIDEO_START_FAILED, 0, std::intptr_t(std::int32_t(0x80040256u)),
+                     MakePayload(std::make_unique<VideoStartFailure>(
+                         VideoStartFailure{QStringLiteral("udp://127.0.0.1:5000"), detail})));
+    ASSERT_TRUE(WaitFor([&] { return !warnings.empty(); }));
+    EXPECT_EQ(warnings.front(),
+              QStringLiteral("The stream answered, but no picture could be decoded from it in "
+                             "time. Received: %1.\nudp://127.0.0.1:5000")
+                  .arg(detail));
+    warnings.clear();
+    PostScopeMessage(main.get(), MSG_VIDEO_START_FAILED, 0, std::intptr_t(std::int32_t(0x800705B4u)),
+                     MakePayload(std::make_unique<QString>(QStringLiteral("rtsp://127.0.0.1:1/a"))));
+    ASSERT_TRUE(WaitFor([&] { return !warnings.empty(); }));
+    EXPECT_TRUE(warnings.front().startsWith(QStringLiteral("Nothing answered")))
+        << warnings.front().toStdString();
+    EXPECT_TRUE(warnings.front().endsWith(QStringLiteral("\nrtsp://127.0.0.1:1/a")));
+}
+
 TEST_F(OpenVideoTest, OpenVideoPlaysTheChosenFileAndRefusesASecondWindow) {
     chosen = Clip();
     EXPECT_TRUE(CanOpenVideo(TheMainHost()));

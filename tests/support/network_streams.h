@@ -110,6 +110,46 @@ inline QStringList FfmpegTestStream(const QString& size, const QStringList& outp
            outputOptions + QStringList{url};
 }
 
+// ffmpeg's test picture (size "WxH") at 25 frames per second for a minute, encoded by `encoder`
+// with a key frame every `keyInterval` frames (and no others), in a transport stream sent to
+// `url`; it reports its progress ("frame=N" lines) on its output.
+inline QStringList FfmpegKeyFrameStream(const QString& encoder, int keyInterval, const QString& size,
+                                        const QString& url) {
+    return QStringList{"-hide_banner",
+                       "-loglevel",
+                       "error",
+                       "-progress",
+                       "pipe:1",
+                       "-re",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       QStringLiteral("testsrc=size=%1:rate=25").arg(size),
+                       "-t",
+                       "60",
+                       "-c:v",
+                       encoder,
+                       "-g",
+                       QString::number(keyInterval),
+                       "-keyint_min",
+                       QString::number(keyInterval),
+                       "-sc_threshold",
+                       "0",
+                       "-f",
+                       "mpegts",
+                       url + QStringLiteral("?pkt_size=1316")};
+}
+
+// Whether ffmpeg's encoders include `encoder`.
+inline bool FfmpegHasEncoder(const QString& encoder) {
+    QProcess list;
+    list.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-encoders"});
+    if (!list.waitForFinished(30000))
+        return false;
+    const QString out = QString::fromUtf8(list.readAllStandardOutput());
+    return out.contains(QStringLiteral(" ") + encoder + QStringLiteral(" "));
+}
+
 // What ffprobe says of a stream's first video stream: "codec,width,height", empty when it could not
 // read the stream.
 inline QString ProbeVideoStream(const QString& url) {

@@ -9,6 +9,7 @@
 #include "camera/ui/camera_window_time_lapse.h"
 
 #include "camera/camera_side_bar.h"
+#include "camera/capture_library.h"
 #include "camera/capture_live_source.h"
 #include "camera/sleep_inhibitor.h"
 #include "camera/triggered_frame_saver.h"
@@ -16,6 +17,7 @@
 #include "counting/live_histogram_target.h"
 #include "document/image_window.h"
 #include "document/live_geometry.h"
+#include "document/video_start_failure.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -328,12 +330,15 @@ void CameraWindowController::OnSessionStarted() {
 }
 
 void CameraWindowController::FailStart(int result) {
+    // Read before the source goes: a stream says what it received.
+    const QString detail = CaptureStartFailureDetail(state().capture);
     StopCapture();
     if (QWidget* main = CameraMainWindowWidget())
         PostScopeMessage(main, CameraMsg::VideoStartFailed, 0, result,
-                         MakePayload(std::make_unique<QString>(state().deviceNameText)));
+                         MakePayload(std::make_unique<VideoStartFailure>(
+                             VideoStartFailure{state().deviceNameText, detail})));
     else
-        ShowFailure(StartFailureText(result, state().deviceNameText));
+        ShowFailure(VideoStartFailureText(std::uint32_t(result), state().deviceNameText, detail));
 }
 
 void CameraWindowController::StopCapture() {

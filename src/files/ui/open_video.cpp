@@ -159,7 +159,7 @@ void OnOpenVideo(ModuleHost& host, std::unique_ptr<QString> text, bool isUrl) {
     PostScopeMessage(frame, msg::MSG_OPEN_FILE_OR_URL, 0, 0, MakePayload(std::move(text)));
 }
 
-void OnVideoStartFailed(ModuleHost& host, std::unique_ptr<QString> name, std::intptr_t code) {
+void OnVideoStartFailed(ModuleHost& host, const VideoStartFailure& failure, std::intptr_t code) {
     if (QMdiSubWindow* video = host.VideoFrame().Get()) {
         QPointer<QMdiSubWindow> target(video);
         QMetaObject::invokeMethod(
@@ -170,7 +170,7 @@ void OnVideoStartFailed(ModuleHost& host, std::unique_ptr<QString> name, std::in
             },
             Qt::QueuedConnection);
     }
-    WarnAboutVideo(host, VideoStartFailureText(std::uint32_t(code), name ? *name : QString()));
+    WarnAboutVideo(host, VideoStartFailureText(std::uint32_t(code), failure.sourceName, failure.detail));
 }
 
 } // namespace
@@ -185,6 +185,12 @@ void RegisterOpenVideo(ModuleHost& host) {
         OnOpenVideo(host, message.takePayload<QString>(), message.lParam() == 1);
     });
     host.SetMessageHandler(MSG_VIDEO_START_FAILED, [&host](ScopeMessageEvent& message) {
-        OnVideoStartFailed(host, message.takePayload<QString>(), message.lParam());
+        // A camera window also says what its source received; other senders give the name alone.
+        VideoStartFailure failure;
+        if (auto told = message.takePayload<VideoStartFailure>())
+            failure = *told;
+        else if (auto name = message.takePayload<QString>())
+            failure.sourceName = *name;
+        OnVideoStartFailed(host, failure, message.lParam());
     });
 }

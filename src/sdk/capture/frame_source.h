@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class FrameSource {
 public:
@@ -30,6 +31,9 @@ public:
     virtual NativeCameraInterface* NativeCamera() { return nullptr; }
     // Why Start failed, as the capture library reports it.
     virtual std::int32_t StartFailureCode() const { return std::int32_t(0x80004005u); }
+    // What the source received before it failed (a stream's container and codec); empty when
+    // nothing or when the code says all.
+    virtual std::string StartFailureDetail() const { return {}; }
     // A file shows stepped and sought frames while it is paused; a camera's picture stands still.
     virtual bool DeliversWhilePaused() const { return false; }
     // The library's play or pause state, for sources that keep their own.

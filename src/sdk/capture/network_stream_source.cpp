@@ -46,6 +46,11 @@ std::int32_t NetworkStreamSource::StartFailureCode() const {
     return failure_ != 0 ? failure_ : VideoFileError::kStartFailed;
 }
 
+std::string NetworkStreamSource::StartFailureDetail() const {
+    std::lock_guard lock(mutex_);
+    return failureDetail_;
+}
+
 bool NetworkStreamSource::WaitUntilDue(MediaTime t) {
     const auto now = std::chrono::steady_clock::now();
     const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - anchorClock_).count();
@@ -70,6 +75,8 @@ void NetworkStreamSource::Run() {
         failure_ = code;
         if (code == 0)
             size_ = {reader_.Width(), reader_.Height()};
+        else
+            failureDetail_ = reader_.FailureDetail();
     }
     if (code != 0) {
         if (events_.failed)

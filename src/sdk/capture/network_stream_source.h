@@ -3,7 +3,8 @@
 // its own opens the stream, so the caller never waits on the network, then decodes each picture and
 // hands it on at the pace of the stream's time stamps. Whether the opening worked is told through
 // the events, from that thread: opened with the picture size, or failed with a VideoFileError code
-// (kNoAnswer when nothing answered in time). A stream that ends or goes silent leaves its last
+// (kNoAnswer when nothing answered in time, kNoPicture with a detail of what came when data
+// came but no picture decoded in time). A stream that ends or goes silent leaves its last
 // picture; it has no position, speed or steps.
 
 #include "sdk/camera/frame_ring.h"
@@ -36,6 +37,7 @@ public:
     // Empty until the stream opened.
     Resolution VideoSize() const override;
     std::int32_t StartFailureCode() const override;
+    std::string StartFailureDetail() const override;
 
 private:
     void Run();
@@ -53,6 +55,7 @@ private:
     bool stopping_ = false;
     Resolution size_;
     std::int32_t failure_ = 0;
+    std::string failureDetail_;
     bool anchored_ = false;
     MediaTime anchor_ = 0;
     std::chrono::steady_clock::time_point anchorClock_;

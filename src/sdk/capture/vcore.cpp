@@ -375,6 +375,10 @@ FrameSource* vcore_frame_source(HVCORE h) {
     return h ? h->camera.get() : nullptr;
 }
 
+QString vcore_start_failure_detail(HVCORE h) {
+    return h && h->camera ? QString::fromStdString(h->camera->StartFailureDetail()) : QString();
+}
+
 int vcore_fsource(HVCORE h) {
     return h && h->camera ? 1 : 0;
 }

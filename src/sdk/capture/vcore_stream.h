@@ -6,11 +6,20 @@
 
 #include "sdk/capture/video_file_reader.h"
 
+#include <QString>
+
+struct VcoreSession;
+using HVCORE = VcoreSession*;
+
 namespace VcoreNotify {
 constexpr int SizeChanged = 32769;
 constexpr int SourceOpened = 32770;
 constexpr int SourceFailed = 32771;
 } // namespace VcoreNotify
+
+// What a source received before it failed to start (a stream's container and codec); empty if
+// nothing.
+QString vcore_start_failure_detail(HVCORE h);
 
 // The time-out and RTSP's transport of the streams opened from now on.
 void vcore_set_stream_options(const StreamOpenOptions& options);

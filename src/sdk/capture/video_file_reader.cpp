@@ -180,10 +180,18 @@ struct VideoFileReader::Impl {
     std::atomic<std::int64_t> deadlineMs{0};
     std::atomic<bool> interrupted{false};
     std::atomic<bool> timedOut{false};
+    // While a stream opens: the context whose arriving bytes put the deadline off, the bytes seen so
+    // far, and when a stream that sends but gives no picture is given up (0 once a picture came).
+    AVFormatContext* watched = nullptr;
+    std::int64_t bytesSeen = 0;
+    std::int64_t firstPictureDeadlineMs = 0;
+    bool live = false;
 
     std::int32_t OpenBytes(std::unique_ptr<ByteSource> source, const std::string& name);
     std::int32_t OpenUrl(const std::string& url, const StreamOpenOptions& options);
     std::int32_t OpenDecoder();
+    std::int32_t OpenFailure(std::int32_t otherwise) const;
+    std::string Received() const;
     void ArmDeadline();
     static int Interrupted(void* opaque);
     bool DecodeNext(AVFrame* into);
@@ -224,9 +232,31 @@ std::int32_t VideoFileReader::Impl::OpenBytes(std::unique_ptr<ByteSource> source
     return OpenDecoder();
 }
 
+// A stream that answered with a container and then ran out of time is told apart from silence.
+std::int32_t VideoFileReader::Impl::OpenFailure(std::int32_t otherwise) const {
+    if (!timedOut)
+        return otherwise;
+    return live && format ? VideoFileError::kNoPicture : VideoFileError::kNoAnswer;
+}
+
+std::string VideoFileReader::Impl::Received() const {
+    if (!format || !format->iformat)
+        return {};
+    std::string text = format->iformat->long_name ? format->iformat->long_name : format->iformat->name;
+    const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return text;
+    const AVCodecParameters* par = format->streams[video]->codecpar;
+    if (const AVCodecDescriptor* codecInfo = avcodec_descriptor_get(par->codec_id))
+        text += std::string(", ") + (codecInfo->long_name ? codecInfo->long_name : codecInfo->name);
+    if (par->width > 0 && par->height > 0)
+        text += ", " + std::to_string(par->width) + "\u00d7" + std::to_string(par->height);
+    return text;
+}
+
 std::int32_t VideoFileReader::Impl::OpenDecoder() {
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        return timedOut ? VideoFileError::kNoAnswer : VideoFileError::kInvalidFormat;
+        return OpenFailure(VideoFileError::kInvalidFormat);
     const AVCodec* decoder = nullptr;
     stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder)
@@ -257,7 +287,8 @@ std::int32_t VideoFileReader::Impl::OpenDecoder() {
     // A file is only accepted once its first picture decodes: the caller learns of a damaged file
     // now, not as a window that never shows anything.
     if (!DecodeNext(pending.get()))
-        return timedOut ? VideoFileError::kNoAnswer : VideoFileError::kInvalidFormat;
+        return OpenFailure(VideoFileError::kInvalidFormat);
+    firstPictureDeadlineMs = 0;
     hasPending = true;
     width = pending->width;
     height = pending->height;
@@ -288,8 +319,15 @@ int VideoFileReader::Impl::Interrupted(void* opaque) {
     auto* self = static_cast<Impl*>(opaque);
     if (self->interrupted)
         return 1;
+    const std::int64_t now = SteadyMs();
+    // Arriving bytes put the deadline off: it measures silence, not a slow start.
+    if (self->watched && self->watched->pb && self->watched->pb->pos > self->bytesSeen) {
+        self->bytesSeen = self->watched->pb->pos;
+        self->ArmDeadline();
+    }
+    const std::int64_t lastChance = self->firstPictureDeadlineMs;
     const std::int64_t deadline = self->deadlineMs;
-    if (deadline > 0 && SteadyMs() >= deadline) {
+    if ((deadline > 0 && now >= deadline) || (lastChance > 0 && now >= lastChance)) {
         self->timedOut = true;
         return 1;
     }
@@ -302,10 +340,13 @@ std::int32_t VideoFileReader::Impl::OpenUrl(const std::string& url, const Stream
     if (!packet || !decoded || !pending)
         return VideoFileError::kStartFailed;
     timeoutMs = std::max(options.timeoutMs, 1);
-    ArmDeadline(); // one deadline for the whole opening: connection, stream header and first picture
+    live = true;
+    ArmDeadline();
+    firstPictureDeadlineMs = SteadyMs() + std::max(options.firstPictureTimeoutMs, timeoutMs);
     AVFormatContext* ctx = avformat_alloc_context();
     if (!ctx)
         return VideoFileError::kStartFailed;
+    watched = ctx;
     ctx->interrupt_callback = AVIOInterruptCB{&Impl::Interrupted, this};
     AVDictionary* settings = nullptr;
     av_dict_set(&settings, "protocol_whitelist", kStreamProtocols, 0);
@@ -315,6 +356,7 @@ std::int32_t VideoFileReader::Impl::OpenUrl(const std::string& url, const Stream
     const int result = avformat_open_input(&ctx, url.c_str(), nullptr, &settings);
     av_dict_free(&settings);
     if (result < 0) {
+        watched = nullptr; // freed by FFmpeg
         if (timedOut || result == AVERROR(ETIMEDOUT))
             return VideoFileError::kNoAnswer;
         if (result == AVERROR(ECONNREFUSED))
@@ -329,20 +371,24 @@ std::int32_t VideoFileReader::Impl::OpenUrl(const std::string& url, const Stream
 }
 
 bool VideoFileReader::Impl::DecodeNext(AVFrame* into) {
+    // A stream joined between two key frames fails to decode until the next one comes: until its
+    // first picture only the deadline ends the wait, not the count of errors.
+    const bool awaitingKeyFrame = live && firstPictureDeadlineMs > 0;
     int errors = 0;
+    const auto giveUp = [&] { return !awaitingKeyFrame && ++errors > kMaxDecodeErrors; };
     for (;;) {
         const int r = avcodec_receive_frame(codec.get(), into);
         if (r == 0) {
             if (FrameSizeAcceptable(into->width, into->height) && into->format != AV_PIX_FMT_NONE)
                 return true;
             av_frame_unref(into);
-            if (++errors > kMaxDecodeErrors)
+            if (giveUp())
                 return false;
             continue;
         }
         if (r == AVERROR_EOF)
             return false;
-        if (r != AVERROR(EAGAIN) && ++errors > kMaxDecodeErrors)
+        if (r != AVERROR(EAGAIN) && giveUp())
             return false;
         if (draining)
             return false;
@@ -353,7 +399,7 @@ bool VideoFileReader::Impl::DecodeNext(AVFrame* into) {
             continue;
         }
         if (packet->stream_index == stream && avcodec_send_packet(codec.get(), packet.get()) < 0 &&
-            ++errors > kMaxDecodeErrors) {
+            giveUp()) {
             av_packet_unref(packet.get());
             return false; // a damaged packet is skipped; a stream of nothing else is given up
         }
@@ -406,6 +452,10 @@ std::int32_t VideoFileReader::OpenStream(const std::string& url, const StreamOpe
     if (impl_->format)
         return VideoFileError::kStartFailed;
     return impl_->OpenUrl(url, options);
+}
+
+std::string VideoFileReader::FailureDetail() const {
+    return impl_->Received();
 }
 
 void VideoFileReader::Interrupt() {

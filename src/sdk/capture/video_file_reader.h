@@ -21,11 +21,16 @@ constexpr std::int32_t kUnsupportedStream = std::int32_t(0x80040265u); // no dec
 constexpr std::int32_t kStartFailed = std::int32_t(0x80004005u);       // anything else
 constexpr std::int32_t kNoAnswer = std::int32_t(0x800705B4u);          // a stream: nothing answered in time
 constexpr std::int32_t kRefused = std::int32_t(0x8007274Du);           // a stream: the connection was refused
+constexpr std::int32_t kNoPicture =
+    std::int32_t(0x80040256u); // a stream sent data, no picture decoded in time
 } // namespace VideoFileError
 
 // How a network stream is opened.
 struct StreamOpenOptions {
-    int timeoutMs = 10000;    // opening, and each later wait for data, gives up after this long
+    int timeoutMs = 10000; // a wait in which nothing arrives gives up after this long
+    // A stream that sends but gives no picture (joined between two key frames, a codec that cannot
+    // start there) is given up after this long; never shorter than timeoutMs.
+    int firstPictureTimeoutMs = 30000;
     bool rtspOverTcp = false; // RTSP sends its RTP packets within its own TCP connection
 };
 
@@ -45,8 +50,11 @@ public:
     // The same over bytes in memory (tests and fuzzing).
     std::int32_t OpenMemory(std::vector<std::uint8_t> bytes);
     // A live stream at a network address (rtsp, rtp, udp, http, https); the same codes, and
-    // kNoAnswer or kRefused when nothing answered.
+    // kNoAnswer or kRefused when nothing answered, kNoPicture when data came but no picture decoded.
     std::int32_t OpenStream(const std::string& url, const StreamOpenOptions& options);
+    // After a failed OpenStream: what was received, as "container, codec, width×height" for what is
+    // known (empty when nothing was).
+    std::string FailureDetail() const;
     // Any thread: ends the wait of an open or a read under way, and every later one.
     void Interrupt();
 

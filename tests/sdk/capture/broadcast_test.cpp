@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -383,6 +384,85 @@ TEST(NetworkStream, StreamsThatFfmpegSendsOrServesPlay) {
         EXPECT_EQ(source.VideoSize().width, 176);
         source.Stop();
     }
+}
+
+// Waits until ffmpeg (run with "-progress pipe:1") reports it encoded at least `frames` frames.
+bool WaitUntilEncoded(testsupport::ChildProgram& ffmpeg, int frames) {
+    QString seen;
+    return WaitFor(
+               [&] {
+                   QCoreApplication::processEvents();
+                   seen += ffmpeg.Output();
+                   const qsizetype at = seen.lastIndexOf(QStringLiteral("frame="));
+                   return !ffmpeg.Running() ||
+                          (at >= 0 && seen.mid(at + 6).section(u'\n', 0, 0).trimmed().toInt() >= frames);
+               },
+               30000) &&
+           ffmpeg.Running();
+}
+
+TEST(NetworkStream, AStreamJoinedBetweenKeyFramesPlaysFromTheNextOne) {
+    // The receiver joins after the first key frame went by (60 frames in; the encoder's look-ahead
+    // holds the first bytes back a while), so nothing decodes until the next one at frame 100:
+    // longer than the time-out for silence, which the arriving bytes keep putting off. H.264 and
+    // HEVC say nothing of their picture size before a key frame either.
+    if (!testsupport::HaveTool("ffmpeg"))
+        GTEST_SKIP() << "needs ffmpeg";
+    for (const char* name : {"libx264", "libx265"}) {
+        const QString encoder = QString::fromLatin1(name);
+        if (!testsupport::FfmpegHasEncoder(encoder)) {
+            std::printf("skipped %s: ffmpeg has no such encoder\n", qPrintable(encoder));
+            continue;
+        }
+        const int port = testsupport::FreeLoopbackPort(SOCK_DGRAM);
+        const QString url = QStringLiteral("udp://127.0.0.1:%1").arg(port);
+        testsupport::ChildProgram ffmpeg(QStringLiteral("ffmpeg"),
+                                         testsupport::FfmpegKeyFrameStream(encoder, 100, "320x240", url));
+        ASSERT_TRUE(WaitUntilEncoded(ffmpeg, 60)) << ffmpeg.Output().toStdString();
+        StreamEvents events;
+        StreamOpenOptions options;
+        options.timeoutMs = 1000;
+        NetworkStreamSource source(url.toStdString(), options);
+        source.SetEvents(events.Callbacks());
+        ASSERT_TRUE(source.Start([&](const FramePtr&) { ++events.frames; }));
+        ASSERT_TRUE(WaitFor([&] { return events.frames >= 5 || !events.Failures().empty(); }, 60000))
+            << encoder.toStdString();
+        EXPECT_TRUE(events.Failures().empty())
+            << encoder.toStdString() << " " << std::hex << events.Failures().front() << " "
+            << source.StartFailureDetail();
+        EXPECT_EQ(events.Opened().width, 320) << encoder.toStdString();
+        EXPECT_EQ(events.Opened().height, 240) << encoder.toStdString();
+        source.Stop();
+    }
+}
+
+TEST(NetworkStream, AStreamWithNoPictureInTimeSaysWhatCame) {
+    // Key frames forty seconds apart and three seconds to find one: the failure names the container
+    // and codec that came, and is no "nothing answered".
+    if (!testsupport::HaveTool("ffmpeg"))
+        GTEST_SKIP() << "needs ffmpeg";
+    if (!testsupport::FfmpegHasEncoder(QStringLiteral("libx264")))
+        GTEST_SKIP() << "ffmpeg has no libx264 encoder";
+    const int port = testsupport::FreeLoopbackPort(SOCK_DGRAM);
+    const QString url = QStringLiteral("udp://127.0.0.1:%1").arg(port);
+    testsupport::ChildProgram ffmpeg(QStringLiteral("ffmpeg"),
+                                     testsupport::FfmpegKeyFrameStream("libx264", 1000, "320x240", url));
+    ASSERT_TRUE(WaitUntilEncoded(ffmpeg, 60)) << ffmpeg.Output().toStdString();
+    StreamEvents events;
+    StreamOpenOptions options;
+    options.timeoutMs = 1000;
+    options.firstPictureTimeoutMs = 3000;
+    NetworkStreamSource source(url.toStdString(), options);
+    source.SetEvents(events.Callbacks());
+    ASSERT_TRUE(source.Start([&](const FramePtr&) { ++events.frames; }));
+    ASSERT_TRUE(WaitFor([&] { return events.frames > 0 || !events.Failures().empty(); }, 60000));
+    ASSERT_EQ(events.Failures().size(), 1u);
+    EXPECT_EQ(events.Failures().front(), VideoFileError::kNoPicture);
+    EXPECT_EQ(source.StartFailureCode(), VideoFileError::kNoPicture);
+    const std::string detail = source.StartFailureDetail();
+    EXPECT_NE(detail.find("MPEG-TS"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("H.264"), std::string::npos) << detail;
+    EXPECT_EQ(events.frames, 0);
 }
 
 } // namespace
