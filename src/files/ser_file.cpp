@@ -4,6 +4,7 @@
 #include "files/ser_frame_count.h"
 #include "files/ser_row_copy.h"
 #include "image/picture_for_overwrite.h"
+#include "platform/read_at.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,21 +25,6 @@ namespace {
 constexpr char kFileId[] = "LUCAM-RECORDER";
 constexpr std::uint32_t kMinSide = 8;
 constexpr std::uint32_t kMaxSide = 8192;
-
-bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
-    auto* p = static_cast<std::uint8_t*>(buffer);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, p, std::size_t(size), off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        p += got;
-        size -= std::uint64_t(got);
-        offset += std::uint64_t(got);
-    }
-    return true;
-}
 
 // Frames are read, never copied out of a mapping of the file: on some machines a copy out of a
 // mapping costs several times a read of the same bytes (each page's first touch and the walk of the
@@ -75,7 +61,7 @@ bool ReadRowsStraightTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowByt
         // A row read in part is finished on its own.
         if (const std::size_t part = std::size_t(got) % rowBytes; part != 0) {
             auto* rest = static_cast<std::uint8_t*>(pieces[whole].iov_base) + part;
-            if (!ReadAt(fd, rest, rowBytes - part, offset + (done + whole) * rowBytes + part))
+            if (!ReadFullyAt(fd, rest, rowBytes - part, offset + (done + whole) * rowBytes + part))
                 return false;
             ++whole;
         }
@@ -122,7 +108,7 @@ bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size,
                std::vector<std::uint8_t>& buffer) {
     while (size > 0) {
         const std::uint64_t chunk = std::min<std::uint64_t>(size, buffer.size());
-        if (!ReadAt(from, buffer.data(), chunk, offset) || !WriteAll(to, buffer.data(), chunk))
+        if (!ReadFullyAt(from, buffer.data(), chunk, offset) || !WriteAll(to, buffer.data(), chunk))
             return false;
         offset += chunk;
         size -= chunk;
@@ -203,7 +189,7 @@ int SerFile::Open(const std::filesystem::path& path) {
         ::close(fd);
         return code;
     };
-    if (!ReadAt(fd, h.bytes.data(), SerHeader::kSize, 0) || !h.HasFileId())
+    if (!ReadFullyAt(fd, h.bytes.data(), SerHeader::kSize, 0) || !h.HasFileId())
         return fail(kNotSer);
     // A frame count of 0 is what a recording killed before its header was brought up to date leaves.
     if (h.Width() < kMinSide || h.Width() > kMaxSide || h.Height() < kMinSide || h.Height() > kMaxSide ||
@@ -221,7 +207,7 @@ int SerFile::Open(const std::filesystem::path& path) {
     header_ = h;
     const SerFramesFound found = FindSerFrames(
         h, std::uint64_t(size), [fd](std::uint8_t* out, std::size_t bytes, std::uint64_t offset) {
-            return ReadAt(fd, out, bytes, offset);
+            return ReadFullyAt(fd, out, bytes, offset);
         });
     frames_ = found.frames;
     timeStamps_ = found.timeStamps;
@@ -265,7 +251,7 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
     if (stride == rowBytes && rowBytes * rows <= kTurnOverInCacheBytes) {
         lastReading_ = {SerFrameRoad::ReadTurnedOverInCache, turn, SerRowCopyLevel(turn)};
-        if (!ReadAt(fd_, buffer, rowBytes * rows, offset))
+        if (!ReadFullyAt(fd_, buffer, rowBytes * rows, offset))
             return false;
         TurnOverSerRows(buffer, rowBytes, rows, turn);
         return true;
@@ -294,7 +280,7 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
     std::uint8_t* const staging = staging_.get();
     for (std::size_t done = 0; done < rows;) {
         const std::size_t count = std::min(rowsPerRead, rows - done);
-        if (!ReadAt(fd_, staging, count * rowBytes, offset + done * rowBytes))
+        if (!ReadFullyAt(fd_, staging, count * rowBytes, offset + done * rowBytes))
             return false;
         for (std::size_t i = 0; i < count; ++i)
             CopySerRow(buffer + (rows - 1 - done - i) * stride, staging + i * rowBytes, rowBytes, turn);

@@ -1,5 +1,7 @@
 #include "sdk/capture/avi_running_sizes.h"
 
+#include "platform/read_at.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,17 +26,7 @@ AviRunningSizes::~AviRunningSizes() {
 }
 
 bool AviRunningSizes::ReadAt(std::uint8_t* out, std::size_t size, std::uint64_t offset) const {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd_, out, size, off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        out += got;
-        size -= std::size_t(got);
-        offset += std::uint64_t(got);
-    }
-    return true;
+    return ReadFullyAt(fd_, out, size, offset);
 }
 
 bool AviRunningSizes::WriteLe32At(std::uint32_t value, std::uint64_t offset) const {
