@@ -1,5 +1,6 @@
 #include "camera/side_bar_groups.h"
 
+#include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
@@ -276,6 +277,29 @@ std::vector<SideBarGroupEntry> SideBarGroups(const SideBarFlags& flags, const Si
         AddGroupsNet(list, flags, mode);
         break;
     }
+    for (const SideBarGroupEntry& entry : list.Take())
+        groups.push_back(entry);
+    return groups;
+}
+
+bool IsPictureStream(int sourceKind) {
+    switch (CameraSourceKind(sourceKind)) {
+    case CameraSourceKind::VideoFile:
+    case CameraSourceKind::Broadcast:
+    case CameraSourceKind::StreamUrl:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<SideBarGroupEntry> PictureStreamGroups(const SideBarMode& mode, const GroupVisibility& visible) {
+    std::vector<SideBarGroupEntry> groups{{G::Capture, D::Preview}};
+    GroupList list(mode, visible);
+    // Both go through the capture library's frame pipeline, which every source feeds.
+    list.Add(G::DarkField, D::DarkField);
+    if (mode.astronomy)
+        list.Add(G::LiveStack, D::LiveStack);
     for (const SideBarGroupEntry& entry : list.Take())
         groups.push_back(entry);
     return groups;

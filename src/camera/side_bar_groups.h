@@ -130,3 +130,10 @@ bool IsSidebarGroupVisible(SidebarGroup group);
 // groups that are visible and whose dialog exists.
 std::vector<SideBarGroupEntry> SideBarGroups(const SideBarFlags& flags, const SideBarMode& mode,
                                              const GroupVisibility& visible);
+
+// Whether the source is a stream of pictures (a video file, a received broadcast, a stream address):
+// it has no camera controls, only frames.
+bool IsPictureStream(int sourceKind);
+// The groups for a stream of pictures: the capture group, then the visible groups that work on the
+// frames themselves rather than on a camera (dark-field correction, live stacking).
+std::vector<SideBarGroupEntry> PictureStreamGroups(const SideBarMode& mode, const GroupVisibility& visible);

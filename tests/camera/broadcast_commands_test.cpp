@@ -1,3 +1,6 @@
+#include "camera/ui/camera_pane_state.h"
+#include "camera/ui/camera_side_bar_view.h"
+#include "camera/ui/side_bar_group.h"
 #include "document/live_geometry.h"
 #include "files/ui/open_video.h"
 #include "mainframe/command_table.h"
@@ -16,6 +19,7 @@
 #include "support/network_streams.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -58,6 +62,18 @@ protected:
             vcore_start_broadcast_at(sender, kLoopback, 0) != 0)
             return {};
         return BroadcastUrl(kLoopback, vcore_broadcast_port(sender));
+    }
+    // The Camera pane's groups, and the size its capture group lists as the live one.
+    static std::vector<int> PaneGroups() {
+        std::vector<int> ids;
+        for (const SideBarGroupBox* g : CameraPaneView()->Groups())
+            ids.push_back(g->groupId());
+        return ids;
+    }
+    static QString PaneLiveSize() {
+        const auto* live =
+            CameraPaneView()->Dialog(CameraDialog::Preview)->findChild<QComboBox*>(QStringLiteral("1143"));
+        return live ? live->currentText() : QString();
     }
     CameraWindowController* CurrentWindow() {
         QMdiSubWindow* video = main->currentVideoFrame();
@@ -167,6 +183,11 @@ TEST_F(BroadcastCommandsTest, OpenBroadcastWatchesABroadcastInALiveWindow) {
     EXPECT_TRUE(WaitFor([&] { return LiveGeometry().videoWidth == sentWidth; }));
     EXPECT_EQ(LiveGeometry().videoHeight, sentHeight);
     EXPECT_TRUE(main->currentVideoFrame()->windowTitle().contains(url));
+    // The Camera pane shows what a stream has: its size, and the groups that work on its frames.
+    ASSERT_NE(CameraPaneView(), nullptr);
+    EXPECT_EQ(PaneGroups(), (std::vector<int>{int(SidebarGroup::Capture), int(SidebarGroup::DarkField)}));
+    EXPECT_TRUE(WaitFor([&] { return PaneLiveSize().contains(QString::number(sentWidth)); }))
+        << PaneLiveSize().toStdString();
     EXPECT_FALSE(Entry(cmd::ID_FILE_OPEN_BROADCAST)->isEnabled());
     EXPECT_FALSE(Entry(cmd::ID_BROADCAST)->isEnabled()) << "a received broadcast is not sent on";
     EXPECT_TRUE(failures.empty());
@@ -206,6 +227,10 @@ TEST_F(BroadcastCommandsTest, OpenUrlWatchesAStreamFfmpegServesWithoutFileComman
     EXPECT_TRUE(
         WaitFor([&] { return LiveGeometry().videoWidth == 176 && LiveGeometry().videoHeight == 144; }));
     EXPECT_TRUE(main->currentVideoFrame()->windowTitle().contains(url));
+    EXPECT_EQ(PaneGroups(), (std::vector<int>{int(SidebarGroup::Capture), int(SidebarGroup::DarkField)}));
+    EXPECT_TRUE(WaitFor([&] {
+        return PaneLiveSize().startsWith(u"176 ") && PaneLiveSize().endsWith(u" 144");
+    })) << PaneLiveSize().toStdString();
     // The file's commands (position, speed, steps) have nothing to act on.
     EXPECT_EQ(vcore_get_seek(c->session().capture), 0);
     EXPECT_EQ(vcore_step(c->session().capture), 0);

@@ -125,4 +125,35 @@ TEST_F(CameraSideBarViewTest, SameCameraTwiceKeepsGroupsAndCollapseState) {
     EXPECT_EQ(CameraPane().context.sourceKind, 0);
 }
 
+TEST_F(CameraSideBarViewTest, AStreamShowsOnlyWhatWorksOnItsFramesAndTheCameraGroupsComeBack) {
+    CameraPaneSideBar bar;
+    std::unique_ptr<QWidget> surface(CreateCameraPaneContent(nullptr));
+    CameraSideBarView* view = CameraPaneView();
+    CameraModel model;
+    model.flags = CameraCaps::Raw10 | CameraCaps::Raw12;
+    CameraHandOver usb;
+    usb.sourceKind = 1;
+    usb.model = &model;
+    bar.SetCamera(usb);
+    const std::vector<int> cameraGroups = Ids(*view);
+    const int storedVariant = AppProfile().GetInt("CameraPane", "DeviceType", -1);
+    ASSERT_GT(cameraGroups.size(), 5u);
+
+    const std::vector<int> streamGroups{int(SidebarGroup::Capture), int(SidebarGroup::DarkField)};
+    for (int kind : {4, 5, 6}) {
+        bar.SetCamera(CameraHandOver{nullptr, nullptr, nullptr, kind});
+        EXPECT_EQ(Ids(*view), streamGroups) << "kind " << kind;
+        EXPECT_EQ(CameraPane().flags.variant, storedVariant) << "the variant stays the camera's";
+    }
+    EXPECT_EQ(CameraPane().rebuilds, 2) << "one stream after another keeps its groups";
+    EXPECT_EQ(AppProfile().GetInt("CameraPane", "DeviceType", -1), storedVariant);
+
+    // Closing the stream shows the last camera's groups again, as at the next start.
+    bar.SetCamera(CameraHandOver{});
+    EXPECT_EQ(Ids(*view), cameraGroups);
+    bar.SetCamera(CameraHandOver{nullptr, nullptr, nullptr, 6});
+    bar.SetCamera(usb);
+    EXPECT_EQ(Ids(*view), cameraGroups);
+}
+
 } // namespace

@@ -55,8 +55,13 @@ HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
     return facts;
 }
 
+// A stream of pictures shows only the groups that act on its frames; a camera, or none, the groups of
+// the variant (the last camera type used).
 void ShowGroups(CameraSideBarView& view) {
-    view.RebuildGroups(SideBarGroups(CameraPane().flags, CurrentSideBarMode(), &IsSidebarGroupVisible));
+    const CameraPaneState& pane = CameraPane();
+    view.RebuildGroups(IsPictureStream(pane.sourceKind)
+                           ? PictureStreamGroups(CurrentSideBarMode(), &IsSidebarGroupVisible)
+                           : SideBarGroups(pane.flags, CurrentSideBarMode(), &IsSidebarGroupVisible));
 }
 
 void FillList(CameraSideBarView& view) {
@@ -83,6 +88,7 @@ CameraPaneSideBar::CameraPaneSideBar(ModuleHost* host) {
 
 void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
     CameraPaneState& pane = CameraPane();
+    const bool streamBefore = IsPictureStream(pane.sourceKind);
     pane.capture = camera.capture;
     pane.camera = camera.camera;
     pane.network = camera.network;
@@ -98,8 +104,11 @@ void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
     pane.context.formatType = pane.flags.formatType;
     CameraSideBarView* view = CameraPaneView();
     const int rebuildsBefore = pane.rebuilds;
-    if (HandOverRebuilds(pane.previous, pane.flags, camera.sourceKind)) {
+    // A stream's groups come and go with it; the stored variant stays the last camera's.
+    const bool variantChanged = HandOverRebuilds(pane.previous, pane.flags, camera.sourceKind);
+    if (variantChanged)
         WriteSideBarFlags(AppProfile(), pane.flags);
+    if (variantChanged || streamBefore != IsPictureStream(camera.sourceKind)) {
         ++pane.rebuilds;
         if (view)
             ShowGroups(*view);

@@ -2,6 +2,7 @@
 
 #include "camera/capture_format_list.h"
 #include "camera/capture_resolutions.h"
+#include "camera/side_bar_groups.h"
 #include "camera/ui/camera_notice.h"
 #include "camera/ui/dialog_controls.h"
 #include "document/live_geometry.h"
@@ -11,6 +12,7 @@
 #include "platform/message_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QComboBox>
@@ -174,6 +176,8 @@ void CCameraPreviewDlg::OnCameraUpdate() {
         FillNetworkLists();
     else if (VideoDevice())
         FillDeviceLists();
+    else if (IsPictureStream(c.sourceKind))
+        FillStreamSize();
     EnableLists();
     FillCaptureFormats();
     filling_ = false;
@@ -241,6 +245,15 @@ void CCameraPreviewDlg::FillDeviceLists() {
     SelectDeviceSizes();
 }
 
+// A stream of pictures has one size, its own: shown, not chosen.
+void CCameraPreviewDlg::FillStreamSize() {
+    live_->clear();
+    int width = 0, height = 0;
+    if (vcore_video_size(context().capture, &width, &height) > 0 && width > 0 && height > 0)
+        live_->addItem(ResolutionText(width, height), 0);
+    live_->setCurrentIndex(live_->count() > 0 ? 0 : -1);
+}
+
 void CCameraPreviewDlg::SelectDeviceSizes() {
     const CaptureResolutions sizes = ReadCaptureResolutions(context().capture);
     if (sizes.videoSizeRead) {
@@ -253,7 +266,7 @@ void CCameraPreviewDlg::SelectDeviceSizes() {
 }
 
 void CCameraPreviewDlg::EnableLists() {
-    live_->setEnabled(live_->count() > 0);
+    live_->setEnabled(live_->count() > 0 && !IsPictureStream(context().sourceKind));
     snap_->setEnabled((stillMode_ & (kHasStills | kNetworkCapture)) != 0);
 }
 
@@ -383,6 +396,8 @@ void CCameraPreviewDlg::OnActivityFlags(bool, std::uint32_t bits) {
             FillSnapResolutions();
         else if (VideoDevice())
             SelectDeviceSizes();
+        else if (IsPictureStream(kind))
+            FillStreamSize();
         filling_ = false;
     }
     if (!(bits & kWatchedActivity))

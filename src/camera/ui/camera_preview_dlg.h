@@ -38,6 +38,7 @@ private:
     void FillNativeLists();
     void FillNetworkLists();
     void FillDeviceLists();
+    void FillStreamSize();
     void EnableLists();
     void SelectDeviceSizes();
     void OnLiveResolutionChange(int index);
