@@ -95,7 +95,10 @@ protected:
 };
 
 TEST_F(TabGroupsWindowTest, ALoneWindowMakesNoGroupAndTwoMayStartEitherArrangement) {
-    Open(1);
+    QMdiSubWindow* first = Open(1);
+    // Tiled or cascaded, its title bar shows the program's icon, not the toolkit's logo.
+    EXPECT_TRUE(first->testAttribute(Qt::WA_SetWindowIcon));
+    EXPECT_EQ(first->windowIcon().cacheKey(), frame->windowIcon().cacheKey());
     EXPECT_FALSE(Enabled(cmd::ID_NEW_VERTICAL_TAB_GROUP));
     EXPECT_FALSE(Enabled(cmd::ID_MOVE_TO_NEXT_TAB_GROUP));
     EXPECT_TRUE(GroupItemsOfTabMenu().empty());

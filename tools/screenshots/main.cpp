@@ -16,6 +16,8 @@
 //   composite object; the length dialog of Measure > Scale Bar on a calibrated picture)
 //   screenshots processing-dialog|counting-dialog OUT.png (the dialog of Brightness/Contrast
 //   or Segmentation & Count > RGB Histogram over a colour picture)
+//   screenshots capture-window|edf-dialog|folder-browser OUT.png (a captured still beside the live
+//   window; Composite > EDF over three focus slices; File > Browse on a folder of pictures)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
         written = ShootMeasurePanes(args[1], args[2]);
     else if (args[1] == u"processing-dialog" || args[1] == u"counting-dialog")
         written = ShootCommandDialog(args[1], args[2]);
+    else if (args[1] == u"capture-window" || args[1] == u"edf-dialog" || args[1] == u"folder-browser")
+        written = ShootWorkflow(args[1], args[2]);
     else if (args[1].startsWith(u"device-dialog:"))
         written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
     else if (args[1] == u"astronomy-main-window") {

@@ -56,6 +56,11 @@ bool ShootMeasurePanes(const QString& what, const QString& path);
 // or "counting-dialog" (Segmentation & Count > RGB Histogram).
 bool ShootCommandDialog(const QString& what, const QString& path);
 
+// Daily tasks: "capture-window" (a still captured from the simulated microscope camera beside its live
+// window), "edf-dialog" (Composite > EDF over three focus slices) or "folder-browser" (File > Browse
+// on a folder of pictures).
+bool ShootWorkflow(const QString& what, const QString& path);
+
 // Loads the translation the program loads: the "lang" folder found where the program finds its data.
 void LoadProgramTranslation();
 // The text keys looked up since the translation was loaded that it lacks ("ids_...", "mnu_..."): a

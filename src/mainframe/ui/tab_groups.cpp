@@ -115,6 +115,9 @@ QMdiArea* MdiTabGroups::ActiveGroup() const {
 
 QMdiSubWindow* MdiTabGroups::Add(QMdiSubWindow* child) {
     QMdiArea* group = ActiveGroup();
+    // A window's title bar (tiled or cascaded) would show the toolkit's logo where it has no icon.
+    if (child && !child->testAttribute(Qt::WA_SetWindowIcon))
+        child->setWindowIcon(group->window()->windowIcon());
     QMdiSubWindow* added = group->addSubWindow(child);
     group->setProperty(kHeldWindowProperty, true);
     made_.append(added);
