@@ -29,9 +29,7 @@ bool ShootCameraAreas(const QString& path) {
     ScopeAppCore core;
     if (!StartProgram(core))
         return false;
-    CMainFrame& frame = *core.mainFrame();
-    frame.showNormal();
-    frame.resize(1200, 860);
+    CMainFrame& frame = ShowMainWindow(core, {1200, 860});
     frame.RunCommand(cmd::ID_CAMERA_FIRST); // Camera > Simulated Microscope Camera
     CameraWindowController* camera = nullptr;
     WaitUntil([&] {
@@ -90,10 +88,6 @@ bool ShootCameraAreas(const QString& path) {
     CameraAreaRect wb;
     native.areas().GetWhiteBalanceArea(&wb);
     std::printf("white-balance area in the camera: %d %d %d %d\n", wb.left, wb.top, wb.right, wb.bottom);
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
-        SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
-    WaitUntil([] { return false; }, 100);
-    frame.close();
-    core.ExitInstance(0);
+    CloseProgram(core);
     return written;
 }

@@ -53,9 +53,7 @@ bool ShootCommandDialog(const QString& what, const QString& path) {
     ScopeAppCore core;
     if (!StartProgram(core))
         return false;
-    CMainFrame& frame = *core.mainFrame();
-    frame.showNormal();
-    frame.resize(1200, 800);
+    CMainFrame& frame = ShowMainWindow(core, {1200, 800});
     PostScopeMessage(&frame, msg::MSG_OPEN_DIB, 0, 0,
                      MakePayload(std::make_unique<PackedDib>(ColourPicture())));
     WaitUntil([&] { return !frame.mdiArea()->subWindowList().isEmpty(); }, 5000);

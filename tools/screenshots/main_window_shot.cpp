@@ -81,6 +81,22 @@ bool StartProgram(ScopeAppCore& core) {
     return true;
 }
 
+CMainFrame& ShowMainWindow(ScopeAppCore& core, QSize size) {
+    CMainFrame& frame = *core.mainFrame();
+    frame.showNormal();
+    frame.resize(size);
+    return frame;
+}
+
+void CloseProgram(ScopeAppCore& core) {
+    CMainFrame& frame = *core.mainFrame();
+    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
+        SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
+    WaitUntil([] { return false; }, 100);
+    frame.close();
+    core.ExitInstance(0);
+}
+
 bool ShootMainWindow(const QString& what, int style, const QString& path) {
     ScopeAppCore core;
     if (!StartProgram(core))
@@ -142,10 +158,6 @@ bool ShootMainWindow(const QString& what, int style, const QString& path) {
         button.ShowPopup();
         written = button.popup() && Save(*button.popup(), path);
     }
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
-        SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
-    WaitUntil([] { return false; }, 100);
-    frame.close();
-    core.ExitInstance(0);
+    CloseProgram(core);
     return written;
 }

@@ -52,9 +52,7 @@ bool ShootRecordingWindow(const QString& path) {
     ScopeAppCore core;
     if (!StartProgram(core))
         return false;
-    CMainFrame& frame = *core.mainFrame();
-    frame.showNormal();
-    frame.resize(1200, 860);
+    CMainFrame& frame = ShowMainWindow(core, {1200, 860});
     QTemporaryDir records;
     TheCaptureNaming().recordFolder = records.path();
     EnumerateCameras();
@@ -98,10 +96,6 @@ bool ShootRecordingWindow(const QString& path) {
     if (!written)
         std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
     frame.RunCommand(cmd::ID_RECORD);
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
-        SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
-    WaitUntil([] { return false; }, 100);
-    frame.close();
-    core.ExitInstance(0);
+    CloseProgram(core);
     return written;
 }

@@ -2,11 +2,13 @@
 // The windows the screenshots tool can draw. Each returns false, with the reason on stderr, when the
 // window did not come up or the picture could not be written.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class CMainFrame;
 class ScopeAppCore;
 
 // An image window inside an MDI area: caption, rulers with two manual grid lines and the mouse line.
@@ -30,6 +32,10 @@ void UseAstronomyConfiguration();
 // Starts the program as it starts (image windows, main window, modules) with the default identity;
 // false, with the reason on stderr, when it did not come up.
 bool StartProgram(ScopeAppCore& core);
+// The started program's main window, shown at that size.
+CMainFrame& ShowMainWindow(ScopeAppCore& core, QSize size);
+// Closes every child window, then the main window, and ends the program StartProgram started.
+void CloseProgram(ScopeAppCore& core);
 // The simulated camera's live window recording, with a watermark and markers over the video.
 bool ShootRecordingWindow(const QString& path);
 

@@ -85,9 +85,7 @@ bool ShootWatermarkPlace(const QString& what, const QString& path) {
     ScopeAppCore core;
     if (!StartProgram(core))
         return false;
-    CMainFrame& frame = *core.mainFrame();
-    frame.showNormal();
-    frame.resize(1200, 860);
+    CMainFrame& frame = ShowMainWindow(core, {1200, 860});
     frame.RunCommand(cmd::ID_CAMERA_FIRST); // Camera > Simulated Microscope Camera
     CameraWindowController* camera = nullptr;
     if (!WaitUntil([&] {
@@ -129,10 +127,6 @@ bool ShootWatermarkPlace(const QString& what, const QString& path) {
         WaitUntil([] { return false; }, 200);
         written = Save(frame, path);
     }
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
-        SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
-    WaitUntil([] { return false; }, 100);
-    frame.close();
-    core.ExitInstance(0);
+    CloseProgram(core);
     return written;
 }

@@ -73,15 +73,6 @@ PackedDib FocusSlice(const cv::Mat& sharp, int slice) {
     return DibOf(out);
 }
 
-bool Shutdown(ScopeAppCore& core, CMainFrame& frame, bool written) {
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
-        SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
-    WaitUntil([] { return false; }, 100);
-    frame.close();
-    core.ExitInstance(0);
-    return written;
-}
-
 bool SaveShot(QWidget& widget, const QString& path) {
     WaitUntil([] { return false; }, 500); // layouts and paints settle
     if (widget.grab().save(path))
@@ -172,9 +163,7 @@ bool ShootWorkflow(const QString& what, const QString& path) {
     ScopeAppCore core;
     if (!StartProgram(core))
         return false;
-    CMainFrame& frame = *core.mainFrame();
-    frame.showNormal();
-    frame.resize(1200, 800);
+    CMainFrame& frame = ShowMainWindow(core, {1200, 800});
     bool written = false;
     if (what == u"capture-window")
         written = ShootCapture(frame, path);
@@ -182,5 +171,6 @@ bool ShootWorkflow(const QString& what, const QString& path) {
         written = ShootEdfDialog(frame, path);
     else if (what == u"folder-browser")
         written = ShootFolderBrowser(frame, path);
-    return Shutdown(core, frame, written);
+    CloseProgram(core);
+    return written;
 }
