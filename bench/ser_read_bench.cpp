@@ -122,6 +122,8 @@ std::string OursDoes(int index) {
     const Case& c = kCases[index];
     const bool swaps = c.depth > 8 && c.otherByteOrder, turnsPixels = c.colourId == 100;
     std::string what = std::string("read road: ") + SerFrameRoadName(reading.road);
+    if (reading.bands > 1)
+        what += ", in " + std::to_string(reading.bands) + " bands of rows on as many threads";
     if (swaps || turnsPixels)
         what += std::string("; ") + (swaps ? "bytes swapped" : "") + (swaps && turnsPixels ? " and " : "") +
                 (turnsPixels ? "red-green-blue to blue-green-red" : "");

@@ -5,18 +5,23 @@
 #include "files/ser_row_copy.h"
 #include "image/picture_for_overwrite.h"
 #include "platform/read_at.h"
+#include "platform/usable_cores.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,14 @@ constexpr std::uint32_t kMaxSide = 8192;
 constexpr std::size_t kTurnOverInCacheBytes = std::size_t(512) << 10;
 constexpr std::size_t kStraightRowBytes = 1024;
 constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
+// A frame this large is read in bands of rows on several threads at once. On one thread the read
+// and the turn of a frame took 1.4-2.6 times a plain read of its bytes (two cores, an AVX-512
+// machine), the turn being a pass as long as the read; in bands on two threads 0.5-1.3 times, from
+// 320 x 240 red-green-blue frames (230 KB) on. Each band takes the road a whole frame of its size
+// would, so the bands of a smaller frame are each read whole and turned over in the cache.
+constexpr std::size_t kBandedFrameBytes = std::size_t(128) << 10;
+constexpr std::size_t kBandBytes = std::size_t(64) << 10;
+constexpr int kMostReadThreads = 4;
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
 // into the buffer's last: one vectored read per batch of rows turns the frame over on its way in.
@@ -247,26 +260,99 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
 // into the buffer's last, rows `stride` bytes apart (rowBytes or more), the samples turned as `turn`
 // says.
-bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
-                                 std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
-    if (stride == rowBytes && rowBytes * rows <= kTurnOverInCacheBytes) {
-        lastReading_ = {SerFrameRoad::ReadTurnedOverInCache, turn, SerRowCopyLevel(turn)};
-        if (!ReadFullyAt(fd_, buffer, rowBytes * rows, offset))
+namespace {
+
+// The roads that keep nothing of the file's between calls, so that bands of one frame may take them
+// at once; none where the rows need the staging buffer.
+std::optional<SerFrameRoad> StatelessRoad(std::size_t rowBytes, std::size_t stride, std::size_t rows) {
+    if (stride == rowBytes && rowBytes * rows <= kTurnOverInCacheBytes)
+        return SerFrameRoad::ReadTurnedOverInCache;
+    if (rowBytes >= kStraightRowBytes)
+        return SerFrameRoad::ReadRowsIntoPlace;
+    return std::nullopt;
+}
+
+bool ReadOnStatelessRoad(SerFrameRoad road, int fd, std::uint8_t* buffer, std::size_t rowBytes,
+                         std::size_t stride, std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
+    if (road == SerFrameRoad::ReadTurnedOverInCache) {
+        if (!ReadFullyAt(fd, buffer, rowBytes * rows, offset))
             return false;
         TurnOverSerRows(buffer, rowBytes, rows, turn);
         return true;
     }
-    if (rowBytes >= kStraightRowBytes) {
-        lastReading_ = {SerFrameRoad::ReadRowsIntoPlace, turn, SerTurnLevel(turn)};
-        if (!ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset))
-            return false;
-        // Rows without padding between them are turned as one run.
-        if (stride == rowBytes)
-            TurnSerSamples(buffer, rowBytes * rows, turn);
-        else
-            for (std::size_t row = 0; row < rows && turn != SerRowTurn::None; ++row)
-                TurnSerSamples(buffer + row * stride, rowBytes, turn);
-        return true;
+    if (!ReadRowsStraightTurnedOver(fd, buffer, rowBytes, stride, rows, offset))
+        return false;
+    // Rows without padding between them are turned as one run.
+    if (stride == rowBytes)
+        TurnSerSamples(buffer, rowBytes * rows, turn);
+    else
+        for (std::size_t row = 0; row < rows && turn != SerRowTurn::None; ++row)
+            TurnSerSamples(buffer + row * stride, rowBytes, turn);
+    return true;
+}
+
+// How many bands a frame is read in: one for a small frame, else one a thread, each band of at
+// least kBandBytes and on a stateless road.
+int ReadingBands(std::size_t rowBytes, std::size_t stride, std::size_t rows) {
+    if (rowBytes * rows < kBandedFrameBytes)
+        return 1;
+    const int bands =
+        int(std::min<std::size_t>({std::size_t(SerReadThreads()), rowBytes * rows / kBandBytes, rows}));
+    if (bands <= 1 || !StatelessRoad(rowBytes, stride, rows / std::size_t(bands)))
+        return 1;
+    return bands;
+}
+
+} // namespace
+
+namespace {
+std::atomic<int>& ChosenReadThreads() {
+    static std::atomic<int> chosen = [] {
+        const char* text = std::getenv("SCOPE_SER_READ_THREADS");
+        return text ? std::max(0, std::atoi(text)) : 0;
+    }();
+    return chosen;
+}
+} // namespace
+
+int SerReadThreads() {
+    const int chosen = ChosenReadThreads().load(std::memory_order_relaxed);
+    return chosen > 0 ? chosen : std::min(usable_cores(), kMostReadThreads);
+}
+
+void SetSerReadThreads(int threads) {
+    ChosenReadThreads().store(std::max(0, threads), std::memory_order_relaxed);
+}
+
+bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
+                                 std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
+    if (const int bands = ReadingBands(rowBytes, stride, rows); bands > 1) {
+        // Band b holds the file's rows [first, last), which land, turned over, at the buffer's rows
+        // [rows - last, rows - first).
+        const SerFrameRoad road = *StatelessRoad(rowBytes, stride, rows / std::size_t(bands));
+        lastReading_ = {
+            road, turn,
+            road == SerFrameRoad::ReadTurnedOverInCache ? SerRowCopyLevel(turn) : SerTurnLevel(turn), bands};
+        std::atomic<bool> read{true};
+        cv::parallel_for_(
+            cv::Range(0, bands),
+            [&](const cv::Range& range) {
+                for (int band = range.start; band < range.end; ++band) {
+                    const std::size_t first = rows * std::size_t(band) / std::size_t(bands);
+                    const std::size_t last = rows * std::size_t(band + 1) / std::size_t(bands);
+                    if (!ReadOnStatelessRoad(road, fd_, buffer + (rows - last) * stride, rowBytes, stride,
+                                             last - first, offset + first * rowBytes, turn))
+                        read = false;
+                }
+            },
+            bands);
+        return read;
+    }
+    if (const std::optional<SerFrameRoad> road = StatelessRoad(rowBytes, stride, rows)) {
+        lastReading_ = {*road, turn,
+                        *road == SerFrameRoad::ReadTurnedOverInCache ? SerRowCopyLevel(turn)
+                                                                     : SerTurnLevel(turn)};
+        return ReadOnStatelessRoad(*road, fd_, buffer, rowBytes, stride, rows, offset, turn);
     }
     lastReading_ = {SerFrameRoad::ReadThroughStaging, turn, SerRowCopyLevel(turn)};
     const std::size_t rowsPerRead = std::min(rows, std::max<std::size_t>(1, kStagingBytes / rowBytes));

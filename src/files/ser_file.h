@@ -56,7 +56,14 @@ struct SerFrameReading {
     SerFrameRoad road = SerFrameRoad::ReadRowsIntoPlace;
     SerRowTurn turn = SerRowTurn::None;
     VectorLevel level = VectorLevel::Baseline;
+    int bands = 1; // bands of rows read at once, each on a thread of its own, each on `road`
 };
+
+// How many threads read one large frame, each a band of its rows: the usable cores, at most four;
+// or SCOPE_SER_READ_THREADS (1 reads every frame on the calling thread), or what tests and benchmarks
+// set (0 returns to the automatic count).
+int SerReadThreads();
+void SetSerReadThreads(int threads);
 
 class SerFile {
 public:

@@ -31,6 +31,25 @@ std::vector<VectorLevel> LevelsOfThisMachine() {
     return levels;
 }
 
+// Each level read on the calling thread, and the widest level also in two and in three bands of rows
+// on as many threads (three bands split the rows unevenly), whatever the machine's cores.
+std::vector<std::pair<VectorLevel, int>> LevelsAndReadThreads() {
+    std::vector<std::pair<VectorLevel, int>> runs;
+    for (const VectorLevel level : LevelsOfThisMachine())
+        runs.emplace_back(level, 1);
+    runs.emplace_back(ActiveVectorLevel(), 2);
+    runs.emplace_back(ActiveVectorLevel(), 3);
+    return runs;
+}
+
+class ScopedSerReadThreads {
+public:
+    explicit ScopedSerReadThreads(int threads) { SetSerReadThreads(threads); }
+    ~ScopedSerReadThreads() { SetSerReadThreads(0); }
+    ScopedSerReadThreads(const ScopedSerReadThreads&) = delete;
+    ScopedSerReadThreads& operator=(const ScopedSerReadThreads&) = delete;
+};
+
 struct SerLayout {
     std::uint32_t width = 16;
     std::uint32_t height = 12;
@@ -396,6 +415,7 @@ TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
         std::uint32_t width, height, depth, littleEndian;
     };
     std::set<SerFrameRoad> roads;
+    bool banded = false;
     for (const Case c :
          {Case{8, 2500, 8, 0}, Case{1001, 700, 8, 0}, Case{2048, 1100, 16, 0}, Case{1000, 600, 8, 0},
           Case{1001, 600, 16, 1}, Case{2048, 300, 12, 1}, Case{513, 1100, 16, 1}, Case{64, 301, 16, 1}}) {
@@ -425,9 +445,10 @@ TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
                     bytes.push_back(c.littleEndian ? low : high);
                 }
         const fs::path file = Write(bytes);
-        for (const VectorLevel level : LevelsOfThisMachine()) {
+        for (const auto& [level, threads] : LevelsAndReadThreads()) {
             const ScopedVectorLevelCeiling ceiling(level);
-            SCOPED_TRACE(VectorLevelName(level));
+            const ScopedSerReadThreads bands(threads);
+            SCOPED_TRACE(std::string(VectorLevelName(level)) + ", threads " + std::to_string(threads));
             SerFile f;
             ASSERT_EQ(f.Open(file), SerFile::kOpened);
             PackedDib picture;
@@ -443,10 +464,12 @@ TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
                     }
                 }
                 roads.insert(f.LastReading().road);
+                banded = banded || f.LastReading().bands > 1;
             }
         }
     }
     EXPECT_EQ(roads.size(), 3u) << "a road no case took";
+    EXPECT_TRUE(banded) << "no frame was read in bands";
 }
 
 TEST_F(SerTest, MovesAreClamped) {
@@ -736,9 +759,10 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
                                .littleEndian = c.littleEndian,
                                .frames = 3};
         const fs::path file = Write(MakeColourSer(layout));
-        for (const VectorLevel level : LevelsOfThisMachine()) {
+        for (const auto& [level, threads] : LevelsAndReadThreads()) {
             const ScopedVectorLevelCeiling ceiling(level);
-            SCOPED_TRACE(VectorLevelName(level));
+            const ScopedSerReadThreads bands(threads);
+            SCOPED_TRACE(std::string(VectorLevelName(level)) + ", threads " + std::to_string(threads));
             SerFile f;
             ASSERT_EQ(f.Open(file), SerFile::kOpened);
             PackedDib picture;
