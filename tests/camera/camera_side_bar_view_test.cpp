@@ -2,6 +2,7 @@
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/side_bar_group.h"
+#include "camera/ui/side_bar_menu.h"
 #include "platform/profile.h"
 
 #include <QTemporaryDir>
@@ -146,6 +147,9 @@ TEST_F(CameraSideBarViewTest, AStreamShowsOnlyWhatWorksOnItsFramesAndTheCameraGr
         EXPECT_EQ(CameraPane().flags.variant, storedVariant) << "the variant stays the camera's";
     }
     EXPECT_EQ(CameraPane().rebuilds, 2) << "one stream after another keeps its groups";
+    // A group shown or hidden from the side bar's menu rebuilds the stream's groups, not the camera's.
+    RebuildSideBarGroups();
+    EXPECT_EQ(Ids(*view), streamGroups);
     EXPECT_EQ(AppProfile().GetInt("CameraPane", "DeviceType", -1), storedVariant);
 
     // Closing the stream shows the last camera's groups again, as at the next start.

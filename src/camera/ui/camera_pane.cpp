@@ -55,13 +55,8 @@ HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
     return facts;
 }
 
-// A stream of pictures shows only the groups that act on its frames; a camera, or none, the groups of
-// the variant (the last camera type used).
 void ShowGroups(CameraSideBarView& view) {
-    const CameraPaneState& pane = CameraPane();
-    view.RebuildGroups(IsPictureStream(pane.sourceKind)
-                           ? PictureStreamGroups(CurrentSideBarMode(), &IsSidebarGroupVisible)
-                           : SideBarGroups(pane.flags, CurrentSideBarMode(), &IsSidebarGroupVisible));
+    view.RebuildGroups(ShownSideBarGroups());
 }
 
 void FillList(CameraSideBarView& view) {

@@ -28,6 +28,13 @@ SideBarMode CurrentSideBarMode() {
     return mode;
 }
 
+std::vector<SideBarGroupEntry> ShownSideBarGroups() {
+    const CameraPaneState& pane = CameraPane();
+    return IsPictureStream(pane.sourceKind)
+               ? PictureStreamGroups(CurrentSideBarMode(), &IsSidebarGroupVisible)
+               : SideBarGroups(pane.flags, CurrentSideBarMode(), &IsSidebarGroupVisible);
+}
+
 CameraSideBarView* CameraPaneView() {
     return ViewSlot();
 }

@@ -30,6 +30,9 @@ CameraPaneState& CameraPane();
 
 // The side bar's mode from the application's identity and settings.
 SideBarMode CurrentSideBarMode();
+// The groups the side bar shows now: a stream of pictures only those that act on its frames; a
+// camera, or none, those of the variant (the last camera type used).
+std::vector<SideBarGroupEntry> ShownSideBarGroups();
 
 // The surface made last, or null when there is none (it is forgotten when it goes).
 CameraSideBarView* CameraPaneView();

@@ -70,7 +70,7 @@ void RebuildSideBarGroups() {
     CameraSideBarView* view = CameraPaneView();
     if (!view)
         return;
-    view->RebuildGroups(SideBarGroups(CameraPane().flags, CurrentSideBarMode(), &IsSidebarGroupVisible));
+    view->RebuildGroups(ShownSideBarGroups());
     view->RestoreCollapseState();
     SyncAreaOverlays();
 }
