@@ -12,7 +12,6 @@
 #include "platform/message_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QComboBox>
@@ -248,9 +247,9 @@ void CCameraPreviewDlg::FillDeviceLists() {
 // A stream of pictures has one size, its own: shown, not chosen.
 void CCameraPreviewDlg::FillStreamSize() {
     live_->clear();
-    int width = 0, height = 0;
-    if (vcore_video_size(context().capture, &width, &height) > 0 && width > 0 && height > 0)
-        live_->addItem(ResolutionText(width, height), 0);
+    const CaptureResolutions sizes = ReadCaptureResolutions(context().capture);
+    if (sizes.videoSizeRead && sizes.videoWidth > 0 && sizes.videoHeight > 0)
+        live_->addItem(ResolutionText(sizes.videoWidth, sizes.videoHeight), 0);
     live_->setCurrentIndex(live_->count() > 0 ? 0 : -1);
 }
 
