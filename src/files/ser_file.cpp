@@ -257,9 +257,6 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
     return ReadRowsIntoPicture(picture, SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None);
 }
 
-// Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
-// into the buffer's last, rows `stride` bytes apart (rowBytes or more), the samples turned as `turn`
-// says.
 namespace {
 
 // The roads that keep nothing of the file's between calls, so that bands of one frame may take them
@@ -303,9 +300,6 @@ int ReadingBands(std::size_t rowBytes, std::size_t stride, std::size_t rows) {
     return bands;
 }
 
-} // namespace
-
-namespace {
 std::atomic<int>& ChosenReadThreads() {
     static std::atomic<int> chosen = [] {
         const char* text = std::getenv("SCOPE_SER_READ_THREADS");
@@ -313,6 +307,12 @@ std::atomic<int>& ChosenReadThreads() {
     }();
     return chosen;
 }
+
+SerFrameReading ReadingOn(SerFrameRoad road, SerRowTurn turn, int bands) {
+    return {road, turn,
+            road == SerFrameRoad::ReadTurnedOverInCache ? SerRowCopyLevel(turn) : SerTurnLevel(turn), bands};
+}
+
 } // namespace
 
 int SerReadThreads() {
@@ -324,15 +324,16 @@ void SetSerReadThreads(int threads) {
     ChosenReadThreads().store(std::max(0, threads), std::memory_order_relaxed);
 }
 
+// Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
+// into the buffer's last, rows `stride` bytes apart (rowBytes or more), the samples turned as `turn`
+// says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
     if (const int bands = ReadingBands(rowBytes, stride, rows); bands > 1) {
         // Band b holds the file's rows [first, last), which land, turned over, at the buffer's rows
         // [rows - last, rows - first).
         const SerFrameRoad road = *StatelessRoad(rowBytes, stride, rows / std::size_t(bands));
-        lastReading_ = {
-            road, turn,
-            road == SerFrameRoad::ReadTurnedOverInCache ? SerRowCopyLevel(turn) : SerTurnLevel(turn), bands};
+        lastReading_ = ReadingOn(road, turn, bands);
         std::atomic<bool> read{true};
         cv::parallel_for_(
             cv::Range(0, bands),
@@ -349,9 +350,7 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
         return read;
     }
     if (const std::optional<SerFrameRoad> road = StatelessRoad(rowBytes, stride, rows)) {
-        lastReading_ = {*road, turn,
-                        *road == SerFrameRoad::ReadTurnedOverInCache ? SerRowCopyLevel(turn)
-                                                                     : SerTurnLevel(turn)};
+        lastReading_ = ReadingOn(*road, turn, 1);
         return ReadOnStatelessRoad(*road, fd_, buffer, rowBytes, stride, rows, offset, turn);
     }
     lastReading_ = {SerFrameRoad::ReadThroughStaging, turn, SerRowCopyLevel(turn)};
