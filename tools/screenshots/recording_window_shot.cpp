@@ -16,11 +16,14 @@
 #include "sdk/capture/marker_store.h"
 #include "sdk/capture/vcore_overlay.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -88,6 +91,13 @@ bool ShootRecordingWindow(const QString& path) {
     marker_set_markertxt(0, label);
     PostScopeMessage(&frame, msg::MSG_OVERLAY_CHANGED, 1, 0);
     PostScopeMessage(&frame, msg::MSG_OVERLAY_CHANGED, 2, 0);
+    // Record asks where the video goes before it starts: the shot takes what the dialog offers.
+    QTimer::singleShot(800, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            std::printf("accepted \"%s\"\n", qPrintable(dialog->windowTitle()));
+            dialog->accept();
+        }
+    });
     frame.RunCommand(cmd::ID_RECORD);
     WaitUntil([] { return false; }, 2500);
     camera->recording().UpdateRecordingStatus();
