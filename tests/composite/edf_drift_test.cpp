@@ -240,14 +240,14 @@ std::vector<DriftCase> AllCases() {
 
 class EdfDriftTable : public ::testing::TestWithParam<DriftCase> {};
 
-// Rows whose bound is not met yet: depth-map stacking of these pictures loses detail on aligned
-// frames beyond what resampling explains (it takes barely more than one frame's sharp quarter),
-// and one small object on a plain sky is placed to about a tenth of a pixel only, whose resampling
-// costs the Maximum and Weighted rules more than the bound where alignment of still frames cost
-// nothing. The drift is found in all of them.
+// Rows whose bound is not met yet: depth-map stacking of the sky and the landscape loses detail on
+// aligned frames beyond what resampling explains (the landscape's composite is no better than its
+// best frame), and one small object on a plain sky is placed to about a tenth of a pixel only, whose
+// resampling costs the Maximum and Weighted rules more than the bound where alignment of still
+// frames cost nothing. The drift is found in all of them.
 bool KnownShortOfTheBound(const DriftCase& c) {
     if (c.method == DepthStack)
-        return NearlyExact(c.picture);
+        return c.picture == Picture::SkyObject || c.picture == Picture::Landscape;
     return c.picture == Picture::SkyObject && c.align == EdfAlignShiftScaleRotate && c.method != SinglePass;
 }
 
