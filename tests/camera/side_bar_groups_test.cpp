@@ -127,3 +127,21 @@ TEST(SideBarGroups, DialogsFollowVariantAndMode) {
 }
 
 } // namespace
+
+// A stream of pictures shows the capture group and the groups that act on its frames: dark-field
+// correction, and live stacking where the astronomy configuration has its dialog; a hidden group
+// stays hidden. Cameras and "no source" are no streams.
+TEST(SideBarGroups, AStreamOfPicturesShowsWhatWorksOnItsFrames) {
+    const auto all = [](SidebarGroup) { return true; };
+    const int capture = int(SidebarGroup::Capture), dark = int(SidebarGroup::DarkField),
+              stack = int(SidebarGroup::LiveStack);
+    EXPECT_EQ(GroupIds(PictureStreamGroups(SideBarMode{false, false}, all)),
+              (std::vector<int>{capture, dark}));
+    EXPECT_EQ(GroupIds(PictureStreamGroups(SideBarMode{true, false}, all)),
+              (std::vector<int>{capture, dark, stack}));
+    EXPECT_EQ(GroupIds(PictureStreamGroups(SideBarMode{true, false},
+                                           [](SidebarGroup g) { return g != SidebarGroup::DarkField; })),
+              (std::vector<int>{capture, stack}));
+    for (int kind = 0; kind <= 6; ++kind)
+        EXPECT_EQ(IsPictureStream(kind), kind >= 4) << "kind " << kind;
+}
