@@ -288,16 +288,21 @@ bool ReadOnStatelessRoad(SerFrameRoad road, int fd, std::uint8_t* buffer, std::s
     return true;
 }
 
-// How many bands a frame is read in: one for a small frame, else one a thread, each band of at
-// least kBandBytes and on a stateless road.
-int ReadingBands(std::size_t rowBytes, std::size_t stride, std::size_t rows) {
+// The bands a frame is read in and their road: one band for a small frame (no road chosen here),
+// else one a thread, each band of at least kBandBytes and on a stateless road.
+struct ReadingBands {
+    int count = 1;
+    SerFrameRoad road = SerFrameRoad::ReadRowsIntoPlace;
+};
+ReadingBands BandsFor(std::size_t rowBytes, std::size_t stride, std::size_t rows) {
     if (rowBytes * rows < kBandedFrameBytes)
-        return 1;
-    const int bands =
+        return {};
+    const int count =
         int(std::min<std::size_t>({std::size_t(SerReadThreads()), rowBytes * rows / kBandBytes, rows}));
-    if (bands <= 1 || !StatelessRoad(rowBytes, stride, rows / std::size_t(bands)))
-        return 1;
-    return bands;
+    if (count <= 1)
+        return {};
+    const std::optional<SerFrameRoad> road = StatelessRoad(rowBytes, stride, rows / std::size_t(count));
+    return road ? ReadingBands{count, *road} : ReadingBands{};
 }
 
 std::atomic<int>& ChosenReadThreads() {
@@ -329,10 +334,12 @@ void SetSerReadThreads(int threads) {
 // says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
-    if (const int bands = ReadingBands(rowBytes, stride, rows); bands > 1) {
+    // Named copies, not a structured binding: the lambda below captures them.
+    if (const ReadingBands banding = BandsFor(rowBytes, stride, rows); banding.count > 1) {
+        const int bands = banding.count;
+        const SerFrameRoad road = banding.road;
         // Band b holds the file's rows [first, last), which land, turned over, at the buffer's rows
         // [rows - last, rows - first).
-        const SerFrameRoad road = *StatelessRoad(rowBytes, stride, rows / std::size_t(bands));
         lastReading_ = ReadingOn(road, turn, bands);
         std::atomic<bool> read{true};
         cv::parallel_for_(
