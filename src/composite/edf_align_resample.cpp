@@ -170,3 +170,18 @@ void ResampleAffine(std::uint32_t* plane, std::uint32_t* source, const EdfFrameG
         MarkStates(plane, source, frame, map, shared, first, end);
     });
 }
+
+void FillOutsideFrom(std::uint32_t* plane, const std::uint32_t* reference, const EdfFrameGeometry& frame,
+                     EdfWorkerPool& workers) {
+    workers.Run([&](int k, int n) {
+        const EdfRowsOfWorker rows(0, frame.height, k, n);
+        for (int y = *rows.begin(); y < *rows.end(); ++y) {
+            const std::size_t start = frame.cell(frame.margin, frame.margin + y);
+            std::uint32_t* row = plane + start;
+            const std::uint32_t* from = reference + start;
+            for (int x = 0; x < frame.width; ++x)
+                if (((row[x] >> 24) & kStateOutside) != 0)
+                    row[x] = (row[x] & kCellState) | (from[x] & kCellColour);
+        }
+    });
+}

@@ -14,3 +14,8 @@
 // the frame are marked outside, and `source` receives a copy of the plane as it was.
 void ResampleAffine(std::uint32_t* plane, std::uint32_t* source, const EdfFrameGeometry& frame,
                     const cv::Matx23d& map, EdfWorkerPool& workers);
+
+// Gives the cells of the frame's place that `plane` has from outside its frame the colour of the
+// same cells of `reference`, a frame that covers the whole view; their state stays outside.
+void FillOutsideFrom(std::uint32_t* plane, const std::uint32_t* reference, const EdfFrameGeometry& frame,
+                     EdfWorkerPool& workers);

@@ -1,5 +1,6 @@
 #include "composite/edf_colour_equalisation.h"
 
+#include "composite/edf_cells.h"
 #include "composite/edf_worker_pool.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ struct ChannelTables {
 
     ChannelTables(const EdfChannelSums& sums, const EdfChannelSums& reference) {
         for (int c = 0; c < 3; ++c) {
-            const std::uint64_t gain = 64 * reference[c] / sums[c];
+            const std::uint64_t gain = (64 * reference[c] + sums[c] / 2) / sums[c];
             identity = identity && gain == 64;
             for (int v = 0; v < 256; ++v)
                 value[c][v] = std::uint8_t(std::min<std::uint64_t>(255, std::uint64_t(v) * gain / 64));
@@ -38,17 +39,51 @@ void ScaleCells(std::uint32_t* cells, std::size_t count, const ChannelTables& ta
 
 } // namespace
 
-EdfChannelSums SampleChannelSums(const std::uint32_t* cells, const EdfFrameGeometry& frame) {
-    EdfChannelSums sums{0, 0, 0};
+namespace {
+
+// Calls visit(point, cell) for every point of the sparse grid over the padded plane, in rows.
+template <typename Visit> void ForEachSamplePoint(const EdfFrameGeometry& frame, Visit visit) {
     const int stepX = frame.paddedWidth / 100 + 1;
     const int stepY = frame.paddedHeight / 100 + 1;
+    std::size_t point = 0;
     for (int y = 0; y < frame.paddedHeight; y += stepY)
-        for (int x = 0; x < frame.paddedWidth; x += stepX) {
-            const std::uint32_t v = cells[frame.cell(x, y)];
-            sums[0] += (v >> 16) & 0xFF;
-            sums[1] += (v >> 8) & 0xFF;
-            sums[2] += v & 0xFF;
-        }
+        for (int x = 0; x < frame.paddedWidth; x += stepX)
+            visit(point++, frame.cell(x, y));
+}
+
+// The grid points no frame has from outside its picture (one byte each: 1 shared); empty when
+// cancelled or a plane could not be had.
+std::vector<std::uint8_t> SharedSamplePoints(const EdfStepContext& step, int frameCount) {
+    std::vector<std::uint8_t> shared;
+    ForEachSamplePoint(step.frame, [&](std::size_t, std::size_t) { shared.push_back(1); });
+    for (int i = 0; i < frameCount; ++i) {
+        if (!step.running())
+            return {};
+        const std::uint32_t* cells = step.planes.Acquire(i);
+        if (cells == nullptr)
+            return {};
+        ForEachSamplePoint(step.frame, [&](std::size_t point, std::size_t cell) {
+            if (((cells[cell] >> 24) & kStateOutside) != 0)
+                shared[point] = 0;
+        });
+        step.planes.ReleaseKept(i);
+    }
+    return shared;
+}
+
+} // namespace
+
+EdfChannelSums SampleChannelSums(const std::uint32_t* cells, const EdfFrameGeometry& frame,
+                                 const std::vector<std::uint8_t>* shared) {
+    EdfChannelSums sums{0, 0, 0};
+    ForEachSamplePoint(frame, [&](std::size_t point, std::size_t cell) {
+        if (shared != nullptr && (*shared)[point] == 0)
+            return;
+        const std::uint32_t v = cells[cell];
+        sums[0] += (v >> 16) & 0xFF;
+        sums[1] += (v >> 8) & 0xFF;
+        sums[2] += v & 0xFF;
+    });
     for (auto& s : sums)
         s = std::max<std::uint64_t>(s, 1);
     return sums;
@@ -59,9 +94,17 @@ void ScaleChannels(std::uint32_t* cells, std::size_t count, const EdfChannelSums
     ScaleCells(cells, count, ChannelTables(sums, reference));
 }
 
-void EqualizeFrameColours(const EdfStepContext& step, int frameCount) {
+void EqualizeFrameColours(const EdfStepContext& step, int frameCount, EdfEqualisationArea area) {
     if (frameCount < 1)
         return;
+    std::vector<std::uint8_t> shared;
+    if (area == EdfEqualisationArea::SharedView) {
+        shared = SharedSamplePoints(step, frameCount);
+        if (!step.running())
+            return;
+        if (std::find(shared.begin(), shared.end(), std::uint8_t(1)) == shared.end())
+            shared.clear();
+    }
     std::vector<EdfChannelSums> sums(std::size_t(frameCount), {0, 0, 0});
     for (int i = 0; i < frameCount; ++i) {
         if (!step.running())
@@ -69,7 +112,7 @@ void EqualizeFrameColours(const EdfStepContext& step, int frameCount) {
         const std::uint32_t* cells = step.planes.Acquire(i);
         if (cells == nullptr)
             continue;
-        sums[std::size_t(i)] = SampleChannelSums(cells, step.frame);
+        sums[std::size_t(i)] = SampleChannelSums(cells, step.frame, shared.empty() ? nullptr : &shared);
         step.planes.ReleaseKept(i);
     }
     const EdfChannelSums& reference = sums[std::size_t(frameCount - 1)];

@@ -11,7 +11,39 @@ namespace {
 
 constexpr int kSource = kPlaneScratch0; // a frame's copy while it is resampled
 
+// What a moved frame has from outside its picture is the edge of its picture drawn out, which the
+// fusion's coarse levels would spread far into the view (a sky shading from top to bottom turned a
+// level or two off across whole regions). It takes the reference frame's colours there, which
+// cover the whole view: the frames then differ only where they show the picture differently.
+void FillOutsideFromReference(const EdfStepContext& step, const EdfStackRegistration& registration) {
+    const int reference = registration.reference;
+    if (reference < 0 || std::size_t(reference) >= registration.toFrame.size() ||
+        !EdfIsIdentity(registration.toFrame[std::size_t(reference)], step.frame.width, step.frame.height))
+        return;
+    for (std::size_t k = 0; k < registration.toFrame.size() && step.running(); ++k) {
+        if (int(k) == reference ||
+            EdfIsIdentity(registration.toFrame[k], step.frame.width, step.frame.height))
+            continue;
+        {
+            const EdfPlanePins pins(step.planes, {int(k), reference});
+            if (!pins.complete())
+                return;
+            FillOutsideFrom(step.planes.Bound(int(k)), step.planes.Bound(reference), step.frame,
+                            step.workers);
+        }
+        MirrorFramePlaneMargins(step.planes, int(k), step.frame);
+    }
+}
+
+bool MovesAnyFrame(const EdfStepContext& step, const EdfStackRegistration& registration) {
+    return std::any_of(registration.toFrame.begin(), registration.toFrame.end(), [&](const cv::Matx23d& map) {
+        return !EdfIsIdentity(map, step.frame.width, step.frame.height);
+    });
+}
+
 void ResampleFrames(const EdfStepContext& step, const EdfStackRegistration& registration) {
+    if (!MovesAnyFrame(step, registration))
+        return;
     const EdfPlanePins pins(step.planes, {kSource});
     if (!pins.complete())
         return;
@@ -50,7 +82,6 @@ EdfStackRegistration AlignFrameStack(const EdfStepContext& step, int frameCount,
                                      const EdfAlignOptions& options) {
     if (options.mode == EdfAlignNone || frameCount < 2)
         return {};
-    EqualizeFrameColours(step, frameCount);
     const auto greyOf = [&step](int k) {
         const EdfPlaneLease plane(step.planes, k);
         return plane ? EdfReducedGreyOfPlane(plane.cells(), step.frame) : cv::Mat();
@@ -58,10 +89,22 @@ EdfStackRegistration AlignFrameStack(const EdfStepContext& step, int frameCount,
     EdfStackRegistration registration =
         EdfRegisterStack(frameCount, greyOf, step.frame.width, step.frame.height,
                          EdfRegistrationOptionsOf(options), step.runFlag);
-    if (registration.toFrame.empty() || !step.running())
+    if (!step.running())
         return {};
+    if (registration.toFrame.empty()) {
+        EqualizeFrameColours(step, frameCount);
+        return {};
+    }
     if (!registration.leftOut.empty())
         DropLeftOutFrames(step, registration, frameCount);
     ResampleFrames(step, registration);
+    // Equalised once the frames lie on each other, over the view they share: the registration's
+    // measures do not change with a frame's gain, and a drifting frame's own view is no measure of
+    // its lighting.
+    EqualizeFrameColours(step, int(registration.frames.size()),
+                         MovesAnyFrame(step, registration) ? EdfEqualisationArea::SharedView
+                                                           : EdfEqualisationArea::WholePlane);
+    // After the equalisation: the reference's colours are already in its light.
+    FillOutsideFromReference(step, registration);
     return registration;
 }

@@ -240,21 +240,8 @@ std::vector<DriftCase> AllCases() {
 
 class EdfDriftTable : public ::testing::TestWithParam<DriftCase> {};
 
-// Rows whose bound is not met yet: depth-map stacking of the sky and the landscape loses detail on
-// aligned frames beyond what resampling explains (the landscape's composite is no better than its
-// best frame), and one small object on a plain sky is placed to about a tenth of a pixel only, whose
-// resampling costs the Maximum and Weighted rules more than the bound where alignment of still
-// frames cost nothing. The drift is found in all of them.
-bool KnownShortOfTheBound(const DriftCase& c) {
-    if (c.method == DepthStack)
-        return c.picture == Picture::SkyObject || c.picture == Picture::Landscape;
-    return c.picture == Picture::SkyObject && c.align == EdfAlignShiftScaleRotate && c.method != SinglePass;
-}
-
 TEST_P(EdfDriftTable, AlignedCompositeIsAsCloseToTheSharpPictureAsAnUndriftedOne) {
     const DriftCase c = GetParam();
-    if (KnownShortOfTheBound(c))
-        GTEST_SKIP() << "known short of the bound: the drift is found, the fusion loses more than resampling";
     const cv::Mat picture = PictureOf(c.picture);
     ASSERT_FALSE(picture.empty());
 
@@ -358,3 +345,61 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EdfDriftForeignFrame,
                                            DriftCase{Picture::Sparse, SinglePass, EdfAlignShiftScale},
                                            DriftCase{Picture::Photo, Maximum, EdfAlignShiftScaleRotate}),
                          CaseName);
+
+namespace {
+
+// A picture whose colour changes from top to bottom (a sky from deep blue to pale), with a fine
+// pattern on it for the alignment to find.
+cv::Mat ShadedPattern(int width, int height) {
+    cv::Mat picture = SharpPattern(width, height, 23);
+    picture.convertTo(picture, CV_8UC3, 0.25);
+    for (int y = 0; y < height; ++y) {
+        const double t = double(y) / (height - 1);
+        picture.row(y) += cv::Scalar(40 + 150 * t, 60 + 100 * t, 20 + 60 * t);
+    }
+    return picture;
+}
+
+// The mean absolute difference of the composite from the picture where the frame it took lies,
+// the largest of the three channels, inside a border no frame leaves uncovered.
+double ColourError(const cv::Mat& composite, const cv::Mat& picture, const std::vector<cv::Rect>& areas) {
+    constexpr int kBorder = 24;
+    const cv::Rect inner(kBorder, kBorder, composite.cols - 2 * kBorder, composite.rows - 2 * kBorder);
+    double best = 1e9;
+    for (const cv::Rect& area : areas) {
+        cv::Mat difference;
+        cv::absdiff(composite(inner), picture(area)(inner), difference);
+        const cv::Scalar mean = cv::mean(difference);
+        best = std::min(best, std::max({mean[0], mean[1], mean[2]}));
+    }
+    return best;
+}
+
+} // namespace
+
+// Frames drifting down a picture whose colour changes from top to bottom each see a part of it of
+// another colour on average. Their colours are equalised over the view they share once aligned: a
+// frame's own view is no measure of its lighting, and taking it for one tinted the composite by
+// several levels. A frame that was lit more dimly is still brought to the others' light.
+TEST(EdfDriftingColours, FramesKeepTheColourOfTheViewTheyShare) {
+    const cv::Mat picture = ShadedPattern(320, 260);
+    const cv::Size frame(288, 208);
+    const std::vector<cv::Rect> areas = {
+        {{0, 0}, frame}, {{4, 8}, frame}, {{8, 16}, frame}, {{12, 24}, frame}};
+    for (const double firstLight : {1.0, 0.85}) {
+        std::vector<cv::Mat> frames;
+        for (const cv::Rect& area : areas)
+            frames.push_back(picture(area).clone());
+        frames[0].convertTo(frames[0], CV_8UC3, firstLight);
+        for (const EdfMethod method : {Maximum, Weighted}) {
+            const BufferJobResult r = StackFrames(frames, OptionsOf(method, EdfAlignShiftScale));
+            ASSERT_EQ(r.code, EDF_CODE_DONE) << NameOf(method) << ", refused frame " << r.result;
+            // Lit alike, the frames keep their colours to the level. A dimmer frame is brought up by
+            // a gain rounded to 1/64: off by at most 1/128 of it (0.7 %, 1.7 levels at 255), and by
+            // one level more from the gain table's and the dimming's rounding.
+            const double bound = firstLight == 1.0 ? 0.5 : 2.7;
+            EXPECT_LE(ColourError(r.image, picture, areas), bound)
+                << NameOf(method) << ", light " << firstLight;
+        }
+    }
+}

@@ -221,11 +221,11 @@ TEST(EdfStackWithFramesOfOtherScenes, LeavesThemOutAndNamesThem) {
             const BufferJobResult r = StackFrames(stack.frames, options);
             ASSERT_EQ(r.code, EDF_CODE_DONE) << method << ", refused frame " << r.result;
             EXPECT_EQ(r.leftOut, stack.leftOut) << method;
-            // Only frames of the first scene are in the composite: the same as theirs alone, but that
-            // the colours were equalised over all frames, before any was left out (a few levels).
+            // Only frames of the first scene are in the composite: the same as theirs alone. Their
+            // colours are equalised among the frames stacked, so the others leave no tint either.
             const BufferJobResult alone = StackFrames(std::vector<cv::Mat>(stack.stacked, a), options);
             ASSERT_EQ(alone.code, EDF_CODE_DONE);
-            EXPECT_LE(cv::norm(r.image, alone.image, cv::NORM_INF), 8.0) << method;
+            EXPECT_EQ(cv::norm(r.image, alone.image, cv::NORM_INF), 0.0) << method;
         }
 }
 
