@@ -79,6 +79,9 @@ bool StepsRunner::Run() {
             return false;
         report_(0, kProgressAligned);
         base = kProgressAligned;
+        // The pair threads' arenas would lie under the check's own working pictures (a four-frame
+        // 512 x 512 job peaked 5 MB higher in the check than in the alignment).
+        EdfReturnAlignmentMemory();
     }
     // Frames that do not lie on each other would give every edge twice: a failure, not a result.
     if (const EdfRegistrationVerdict v = engine_.CheckRegistration(); v.refused()) {
