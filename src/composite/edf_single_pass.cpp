@@ -426,6 +426,8 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     // working pictures would otherwise come on top of.
     if (!Register())
         return Fail(EDF_ERR_CANCELLED);
+    // The pair threads' arenas would lie under the check's working pictures.
+    EdfReturnAlignmentMemory();
     if (!CheckNeighbours())
         return false;
     EdfReturnAlignmentMemory();
