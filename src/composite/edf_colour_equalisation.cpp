@@ -37,10 +37,6 @@ void ScaleCells(std::uint32_t* cells, std::size_t count, const ChannelTables& ta
         cells[k] = ScaleCell(cells[k], tables);
 }
 
-} // namespace
-
-namespace {
-
 // Calls visit(point, cell) for every point of the sparse grid over the padded plane, in rows.
 template <typename Visit> void ForEachSamplePoint(const EdfFrameGeometry& frame, Visit visit) {
     const int stepX = frame.paddedWidth / 100 + 1;

@@ -42,8 +42,6 @@ bool MovesAnyFrame(const EdfStepContext& step, const EdfStackRegistration& regis
 }
 
 void ResampleFrames(const EdfStepContext& step, const EdfStackRegistration& registration) {
-    if (!MovesAnyFrame(step, registration))
-        return;
     const EdfPlanePins pins(step.planes, {kSource});
     if (!pins.complete())
         return;
@@ -97,13 +95,14 @@ EdfStackRegistration AlignFrameStack(const EdfStepContext& step, int frameCount,
     }
     if (!registration.leftOut.empty())
         DropLeftOutFrames(step, registration, frameCount);
-    ResampleFrames(step, registration);
+    const bool moved = MovesAnyFrame(step, registration);
+    if (moved)
+        ResampleFrames(step, registration);
     // Equalised once the frames lie on each other, over the view they share: the registration's
     // measures do not change with a frame's gain, and a drifting frame's own view is no measure of
     // its lighting.
     EqualizeFrameColours(step, int(registration.frames.size()),
-                         MovesAnyFrame(step, registration) ? EdfEqualisationArea::SharedView
-                                                           : EdfEqualisationArea::WholePlane);
+                         moved ? EdfEqualisationArea::SharedView : EdfEqualisationArea::WholePlane);
     // After the equalisation: the reference's colours are already in its light.
     FillOutsideFromReference(step, registration);
     return registration;
