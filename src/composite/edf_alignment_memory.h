@@ -6,5 +6,5 @@
 // raise the job's peak by a few megabytes.
 
 // Lets go of this thread's phase-correlation transforms and windows, and returns the allocator's
-// free pages (of every arena) to the system.
+// free pages (of every arena) and the working memory's (edf_working_memory.h) to the system.
 void EdfReturnAlignmentMemory();

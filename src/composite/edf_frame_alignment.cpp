@@ -4,6 +4,7 @@
 #include "composite/edf_colour_equalisation.h"
 #include "composite/edf_frame_planes.h"
 #include "composite/edf_registration_check.h"
+#include "composite/edf_working_memory.h"
 
 #include <algorithm>
 
@@ -74,19 +75,26 @@ void DropLeftOutFrames(const EdfStepContext& step, const EdfStackRegistration& r
         step.planes.Discard(k);
 }
 
+// The registration's working pictures come from the working memory, whose pages go back before
+// the frames are resampled.
+EdfStackRegistration RegisterFrames(const EdfStepContext& step, int frameCount,
+                                    const EdfAlignOptions& options) {
+    const EdfWorkingMemoryScope working;
+    const auto greyOf = [&step](int k) {
+        const EdfPlaneLease plane(step.planes, k);
+        return plane ? EdfReducedGreyOfPlane(plane.cells(), step.frame) : cv::Mat();
+    };
+    return EdfRegisterStack(frameCount, greyOf, step.frame.width, step.frame.height,
+                            EdfRegistrationOptionsOf(options), step.runFlag);
+}
+
 } // namespace
 
 EdfStackRegistration AlignFrameStack(const EdfStepContext& step, int frameCount,
                                      const EdfAlignOptions& options) {
     if (options.mode == EdfAlignNone || frameCount < 2)
         return {};
-    const auto greyOf = [&step](int k) {
-        const EdfPlaneLease plane(step.planes, k);
-        return plane ? EdfReducedGreyOfPlane(plane.cells(), step.frame) : cv::Mat();
-    };
-    EdfStackRegistration registration =
-        EdfRegisterStack(frameCount, greyOf, step.frame.width, step.frame.height,
-                         EdfRegistrationOptionsOf(options), step.runFlag);
+    EdfStackRegistration registration = RegisterFrames(step, frameCount, options);
     if (!step.running())
         return {};
     if (registration.toFrame.empty()) {

@@ -1,5 +1,7 @@
 #include "composite/edf_helper_thread.h"
 
+#include "composite/edf_working_memory.h"
+
 #include <atomic>
 #include <exception>
 #include <system_error>
@@ -46,7 +48,11 @@ struct SharedLoop {
 
 EdfHelperThread::EdfHelperThread() {
     try {
-        thread_ = std::thread([this] { Loop(); });
+        // A helper of a step that works in the working memory works there too.
+        thread_ = std::thread([this, working = EdfInWorkingMemory()] {
+            const EdfWorkingMemoryScope scope(working);
+            Loop();
+        });
     } catch (const std::system_error&) {
         // No thread: Post runs tasks when asked for their results, ForEach runs on the caller.
     }

@@ -1,5 +1,7 @@
 #include "composite/edf_pair_matchers.h"
 
+#include "composite/edf_working_memory.h"
+
 #include <system_error>
 #include <utility>
 
@@ -28,7 +30,11 @@ void EdfPairMatchers::Start() {
                 std::lock_guard lock(mutex_);
                 ++running_;
             }
-            threads_.emplace_back([this] { Run(); });
+            // A registration's pairs work in its working memory.
+            threads_.emplace_back([this, working = EdfInWorkingMemory()] {
+                const EdfWorkingMemoryScope scope(working);
+                Run();
+            });
         } catch (const std::system_error&) {
             std::lock_guard lock(mutex_);
             --running_;

@@ -3,6 +3,7 @@
 #include "composite/edf_affine_warp.h"
 #include "composite/edf_fftw.h"
 #include "composite/edf_fftw_wisdom.h"
+#include "composite/edf_working_memory.h"
 
 #include <fftw3.h>
 
@@ -56,8 +57,9 @@ Entry& MostRecent(std::vector<Entry>& list, std::size_t capacity, Matches matche
 class HalfSpectrumPlans {
 public:
     // Planned on the arrays of the thread that first needs them, before they hold anything: timed
-    // planning writes over them. Every thread's arrays are as aligned (fftwf_alloc), which a plan
-    // made on one needs of the others.
+    // planning writes over them. Every thread's arrays are as aligned (FFTW's allocation or the
+    // working memory's, both beyond what FFTW's vectors need), which a plan made on one needs of
+    // the others.
     HalfSpectrumPlans(cv::Size size, EdfPhasePlanning planning, float* spatial, fftwf_complex* spectral)
         : size_(size), planning_(planning) {
         // A registration spends a third of its time in these transforms: timing the candidates
@@ -149,8 +151,8 @@ std::shared_ptr<const HalfSpectrumPlans> PlansFor(cv::Size size, EdfPhasePlannin
 class HalfSpectrumTransforms {
 public:
     HalfSpectrumTransforms(cv::Size size, EdfPhasePlanning planning)
-        : spatial_(fftwf_alloc_real(std::size_t(size.area()))),
-          spectral_(fftwf_alloc_complex(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
+        : spatial_(AllocateArray<float>(std::size_t(size.area()))),
+          spectral_(AllocateArray<fftwf_complex>(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
         try {
             if (spatial_ == nullptr || spectral_ == nullptr)
                 throw std::bad_alloc();
@@ -174,9 +176,18 @@ public:
     void Inverse() const { plans_->Inverse(spectral_, spatial_); } // overwrites the spectrum
 
 private:
+    // From the working memory inside alignment and its check, else FFTW's aligned allocation.
+    template <typename T> static T* AllocateArray(std::size_t count) {
+        void* block = EdfWorkingAllocate(count * sizeof(T));
+        return static_cast<T*>(block != nullptr ? block : fftwf_malloc(count * sizeof(T)));
+    }
+    static void FreeArray(void* block) {
+        if (!EdfWorkingFree(block))
+            fftwf_free(block);
+    }
     void Release() {
-        fftwf_free(spatial_);
-        fftwf_free(spectral_);
+        FreeArray(spatial_);
+        FreeArray(spectral_);
         spatial_ = nullptr;
         spectral_ = nullptr;
     }

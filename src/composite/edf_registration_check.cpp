@@ -5,6 +5,7 @@
 #include "composite/edf_gradient_shift.h"
 #include "composite/edf_helper_thread.h"
 #include "composite/edf_phase_correlation.h"
+#include "composite/edf_working_memory.h"
 #include "platform/usable_cores.h"
 #include "platform/vector_versions.h"
 
@@ -273,6 +274,7 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
                                             const EdfRegistrationLimits& limits) {
     if (frameCount < 2)
         return {};
+    const EdfWorkingMemoryScope working;
     const bool aligned = !matched.empty();
     // The frames are held for the whole check: the pool is asked for planes on this thread only.
     const EdfPlanePins pins(planes, EdfPlaneRange(0, frameCount - 1));

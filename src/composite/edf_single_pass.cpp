@@ -9,6 +9,7 @@
 #include "composite/edf_huge_page_range.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_stack_registration.h"
+#include "composite/edf_working_memory.h"
 #include "composite/edf_zero_border_taps.h"
 
 #include "image/packed_dib.h"
@@ -193,6 +194,7 @@ bool SinglePassStack::Register() {
     registration_ = {};
     if (options_.align.mode == EdfAlignNone)
         return true;
+    const EdfWorkingMemoryScope working;
     registration_ = EdfRegisterStack(
         int(count_), [this](int k) { return GreyOf(frames_[k]); }, width_, height_,
         EdfRegistrationOptionsOf(options_.align, options_.reference), &EdfRunFlag);
@@ -274,6 +276,7 @@ std::optional<EdfRegistrationVerdict> SinglePassStack::CheckFrames(std::uint64_t
 
 bool SinglePassStack::CheckNeighbours() {
     // The helper and its transforms end with the check, before the fold's memory is taken.
+    const EdfWorkingMemoryScope working;
     const std::optional<EdfRegistrationVerdict> verdict =
         EdfCheckInHalves(int(count_), usable_cores() >= 2, [this](int first, int last) {
             return CheckFrames(std::uint64_t(first), std::uint64_t(last));
