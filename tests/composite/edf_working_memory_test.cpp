@@ -2,6 +2,7 @@
 // freed, a live block keeps its bytes when free pages go back, matrices made inside a scope (and on
 // the threads it starts) come from it, and a focus-stacking job run as the application runs it
 // leaves nothing in it and no page of it resident.
+#include "composite/edf_alignment_memory.h"
 #include "composite/edf_helper_thread.h"
 #include "composite/edf_working_heap.h"
 #include "composite/edf_working_memory.h"
@@ -154,6 +155,9 @@ TEST(EdfWorkingMemory, AnAlignedJobLeavesNothingInTheHeap) {
     std::vector<cv::Mat> frames;
     for (int k = 0; k < 4; ++k)
         frames.push_back(picture(cv::Rect(cv::Point(3 * k, 2 * k), frame)).clone());
+    // What tests before this one left on this thread (its kept transforms) goes first.
+    EdfReturnAlignmentMemory();
+    ASSERT_EQ(EdfWorkingMemoryNow().bytesInUse, 0u);
     for (const EdfMethod method : {Maximum, SinglePass}) {
         const std::size_t handedOut = EdfWorkingMemoryNow().blocksHandedOut;
         const edftest::BufferJobResult r = edftest::StackFrames(frames, method, true);
