@@ -60,12 +60,12 @@ public:
         return u;
     }
     bool allocate(cv::UMatData* u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
+    // Only blocks of the working heap carry this allocator: every other block, the caller's own
+    // data included, was handed to OpenCV's allocator, which frees it.
     void deallocate(cv::UMatData* u) const override {
         if (u == nullptr)
             return;
-        if (!(u->flags & cv::UMatData::USER_ALLOCATED) && !EdfWorkingFree(u->origdata))
-            cv::fastFree(u->origdata);
-        u->origdata = nullptr;
+        EdfWorkingFree(u->origdata);
         delete u;
     }
 };
