@@ -241,25 +241,33 @@ float BilinearPixel(const FloatPicture& picture, int fixedX, int fixedY) {
 } // namespace
 
 void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, const cv::Matx23d& map) {
-    CV_Assert(source.type() == CV_32F && !source.empty());
-    target.create(size, CV_32F);
-    const RowCoordinates steps(map, size.width);
+    EdfWarpGreyBilinear(source, target, cv::Rect(cv::Point(), size), map);
+}
+
+void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, const cv::Rect& area,
+                         const cv::Matx23d& map) {
+    CV_Assert(source.type() == CV_32F && !source.empty() && area.x >= 0 && area.y >= 0);
+    target.create(area.size(), CV_32F);
+    // The coordinates of the whole picture's columns, of which the area's are a run: each pixel
+    // comes out as it would in the whole picture's warp.
+    const RowCoordinates steps(map, area.x + area.width);
+    const int* stepX = &steps.x[std::size_t(area.x)];
+    const int* stepY = &steps.y[std::size_t(area.x)];
     const FloatPicture picture{source.ptr<float>(), source.step / sizeof(float), source.cols, source.rows};
     const bool eightAtOnce = EdfHaveAvx2();
-    for (int y = 0; y < size.height; ++y) {
-        const RowStart start = StartOf(map, y);
+    for (int y = 0; y < area.height; ++y) {
+        const RowStart start = StartOf(map, area.y + y);
         float* out = target.ptr<float>(y);
         // Blocks of eight pixels, each at once where its sources allow, else one at a time.
-        for (int x = 0; x < size.width;) {
-            if (eightAtOnce && x + 8 <= size.width &&
-                BilinearEightNear(picture.pixels, picture.stride, picture.width, picture.height,
-                                  &steps.x[std::size_t(x)], &steps.y[std::size_t(x)], start, out + x)) {
+        for (int x = 0; x < area.width;) {
+            if (eightAtOnce && x + 8 <= area.width &&
+                BilinearEightNear(picture.pixels, picture.stride, picture.width, picture.height, stepX + x,
+                                  stepY + x, start, out + x)) {
                 x += 8;
                 continue;
             }
-            for (const int end = std::min(x + 8, size.width); x < end; ++x)
-                out[x] = BilinearPixel(picture, start.x + steps.x[std::size_t(x)],
-                                       start.y + steps.y[std::size_t(x)]);
+            for (const int end = std::min(x + 8, area.width); x < end; ++x)
+                out[x] = BilinearPixel(picture, start.x + stepX[x], start.y + stepY[x]);
         }
     }
 }

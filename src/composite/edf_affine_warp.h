@@ -11,6 +11,10 @@
 
 // `target` (made CV_32F of `size` when it is not) from the CV_32F `source`.
 void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, cv::Size size, const cv::Matx23d& map);
+// `area` of the picture the call above makes, to the bit, and nothing around it (target made
+// CV_32F of the area's size when it is not).
+void EdfWarpGreyBilinear(const cv::Mat& source, cv::Mat& target, const cv::Rect& area,
+                         const cv::Matx23d& map);
 
 // Rows [firstRow, endRow) of `target` (CV_8UC3 or CV_8UC4, allocated, the type of `source`): the
 // rows of a band, so that workers can share a picture.

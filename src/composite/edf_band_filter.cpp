@@ -52,10 +52,10 @@ bool EdfBandFilter::PreparePlans(int paddedWidth, int paddedHeight, float* buffe
     plansReady_ = false;
     // The array is the image transposed: paddedWidth rows of paddedHeight + 2 floats (in-place padding).
     auto* spectrum = reinterpret_cast<fftwf_complex*>(buffer);
-    forwardPlan_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+    forwardPlan_ = EdfPlanFromKeptChoices(kEdfFusionPlanFlags, [&](unsigned flags) {
         return fftwf_plan_dft_r2c_2d(paddedWidth, paddedHeight, buffer, spectrum, flags);
     });
-    inversePlan_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+    inversePlan_ = EdfPlanFromKeptChoices(kEdfFusionPlanFlags, [&](unsigned flags) {
         return fftwf_plan_dft_c2r_2d(paddedWidth, paddedHeight, spectrum, buffer, flags);
     });
     if (forwardPlan_ == nullptr || inversePlan_ == nullptr) {

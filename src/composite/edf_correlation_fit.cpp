@@ -48,26 +48,39 @@ constexpr int kFitSide = 256;
 
 using Level = EdfCorrelationFitter::Level;
 
-// The smoothed greys, finest first, each level half the one before, down to kCoarseSide.
-std::vector<Level> LevelsOf(const cv::Mat& reference, const cv::Mat& moving) {
-    std::vector<Level> levels{{Smoothed(reference), Smoothed(moving), {}}};
-    while (std::max(levels.back().reference.cols, levels.back().reference.rows) > kCoarseSide &&
-           std::min(levels.back().reference.cols, levels.back().reference.rows) >= 64) {
-        Level half;
-        const cv::Size size(levels.back().reference.cols / 2, levels.back().reference.rows / 2);
-        cv::resize(levels.back().reference, half.reference, size, 0, 0, cv::INTER_AREA);
-        cv::resize(levels.back().moving, half.moving, size, 0, 0, cv::INTER_AREA);
-        levels.push_back(std::move(half));
-    }
-    return levels;
+// The sizes of the levels, finest first, each half the one before, down to kCoarseSide.
+std::vector<cv::Size> LevelSizesOf(cv::Size size) {
+    std::vector<cv::Size> sizes{size};
+    while (std::max(sizes.back().width, sizes.back().height) > kCoarseSide &&
+           std::min(sizes.back().width, sizes.back().height) >= 64)
+        sizes.emplace_back(sizes.back().width / 2, sizes.back().height / 2);
+    return sizes;
 }
 
 // The finest level at most kFitSide long a side (the coarsest when none is).
-std::size_t FinestFitLevel(const std::vector<Level>& levels) {
+std::size_t FinestFitLevel(const std::vector<cv::Size>& sizes) {
     std::size_t i = 0;
-    while (i + 1 < levels.size() && std::max(levels[i].reference.cols, levels[i].reference.rows) > kFitSide)
+    while (i + 1 < sizes.size() && std::max(sizes[i].width, sizes[i].height) > kFitSide)
         ++i;
     return i;
+}
+
+// One grey smoothed, then halved level by level. Levels finer than `finest` only carry the
+// smoothing down: each goes once the next is made, so that one full-size picture lives at a time.
+// Both greys' full-size pictures at once (1 MB each at 512 x 512) left holes in the working memory
+// that the transform arrays made next (4 KiB larger) could not use.
+std::vector<cv::Mat> PyramidOf(const cv::Mat& grey, const std::vector<cv::Size>& sizes, std::size_t finest) {
+    std::vector<cv::Mat> pyramid(sizes.size());
+    cv::Mat level = Smoothed(grey);
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+        cv::Mat half;
+        cv::resize(level, half, sizes[i + 1], 0, 0, cv::INTER_AREA);
+        if (i >= finest)
+            pyramid[i] = level;
+        level = half;
+    }
+    pyramid.back() = level;
+    return pyramid;
 }
 
 // The similarity nearest to an affine map, about the picture's centre: the mean of the scales
@@ -105,13 +118,18 @@ double CorrelationOnLevel(const Level& level, const cv::Matx23d& map) {
 
 } // namespace
 
-EdfCorrelationFitter::EdfCorrelationFitter(const cv::Mat& reference, const cv::Mat& moving)
-    : levels_(LevelsOf(reference, moving)), coarsest_(levels_.size() - 1), finest_(FinestFitLevel(levels_)) {
-    // Levels finer than the finest fitted only carried the smoothing down: their pictures go.
-    for (std::size_t i = 0; i < finest_; ++i)
-        levels_[i] = Level{};
-    for (std::size_t i = finest_; i <= coarsest_; ++i)
+EdfCorrelationFitter::EdfCorrelationFitter(const cv::Mat& reference, const cv::Mat& moving) {
+    const std::vector<cv::Size> sizes = LevelSizesOf(reference.size());
+    coarsest_ = sizes.size() - 1;
+    finest_ = FinestFitLevel(sizes);
+    std::vector<cv::Mat> references = PyramidOf(reference, sizes, finest_);
+    std::vector<cv::Mat> movings = PyramidOf(moving, sizes, finest_);
+    levels_.resize(sizes.size());
+    for (std::size_t i = finest_; i <= coarsest_; ++i) {
+        levels_[i].reference = std::move(references[i]);
+        levels_[i].moving = std::move(movings[i]);
         levels_[i].fitted.emplace(levels_[i].reference, levels_[i].moving);
+    }
 }
 
 EdfCorrelationFitter::Start EdfCorrelationFitter::FitStart(const cv::Matx23d& start, bool rotation) const {

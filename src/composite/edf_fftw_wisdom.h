@@ -24,6 +24,16 @@ void EdfReadFftwWisdom();
 // Writes the planner's choices to the file when it holds choices the file does not.
 void EdfWriteFftwWisdom();
 
+// The planner flags of the fusion's transforms. They are estimated, and an estimate takes any
+// choice the planner holds for a part of its transform (a row or column pass of some length and
+// stride), timed ones included: had the registration's timed plans (in place, like the fusion's)
+// left such a choice, the fusion would be planned differently once the choices were kept from an
+// earlier run, and its composite would change by a level here and there. FFTW takes a choice for a
+// plan only where the choice was made under every restriction the plan asks for: a restriction the
+// registration's plans do not ask for keeps the two apart. Conserving memory costs these
+// transforms nothing (measured at 576 x 576 and 648 x 486).
+constexpr unsigned kEdfFusionPlanFlags = FFTW_ESTIMATE | FFTW_CONSERVE_MEMORY;
+
 // A plan made by `plan` with the given planner flags, from the kept choices alone when they answer
 // it (the plan the planner would make from them), else by the planner. Only a plan the kept choices
 // did not answer makes the next write look at the planner's choices: writing them out to compare

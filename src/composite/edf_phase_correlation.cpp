@@ -25,9 +25,9 @@ constexpr std::size_t kKeptSizes = 4;
 // Plans the process keeps: as many sizes as a thread's transforms, each timed (the registration's)
 // and estimated (the check's, which take the timed choice where the registration made one).
 constexpr std::size_t kKeptPlans = 2 * kKeptSizes;
-// Windows and band weights the process keeps: for as many sizes as a thread's transforms, each
+// Band weights the process keeps: for as many sizes as a thread's transforms, each
 // with the two band limits a registration uses (near and far focus).
-constexpr std::size_t kKeptWindows = 2 * kKeptSizes;
+constexpr std::size_t kKeptBands = 2 * kKeptSizes;
 
 int HalfWidth(cv::Size size) {
     return size.width / 2 + 1;
@@ -50,17 +50,17 @@ Entry& MostRecent(std::vector<Entry>& list, std::size_t capacity, Matches matche
 
 // FFTW's real transforms of one size, planned once for the process: a picture into the half of
 // its spectrum that the other half mirrors, and back. Half the work and memory of a full complex
-// transform, the same correlation. Each pair of frames is matched on a thread of its own, and
+// transform, the same correlation, in place. Each pair of frames is matched on a thread of its own, and
 // planning its sizes again on every one (even from kept choices, edf_fftw_wisdom.h) took a
-// seven-frame job 10-15 ms of processor time. A plan runs on any thread's arrays at once (FFTW's
+// seven-frame job 10-15 ms of processor time. A plan runs on any thread's array at once (FFTW's
 // new-array execution), so the threads share it.
 class HalfSpectrumPlans {
 public:
-    // Planned on the arrays of the thread that first needs them, before they hold anything: timed
-    // planning writes over them. Every thread's arrays are as aligned (FFTW's allocation or the
+    // Planned on the array of the thread that first needs them, before it holds anything: timed
+    // planning writes over it. Every thread's array is as aligned (FFTW's allocation or the
     // working memory's, both beyond what FFTW's vectors need), which a plan made on one needs of
     // the others.
-    HalfSpectrumPlans(cv::Size size, EdfPhasePlanning planning, float* spatial, fftwf_complex* spectral)
+    HalfSpectrumPlans(cv::Size size, EdfPhasePlanning planning, fftwf_complex* array)
         : size_(size), planning_(planning) {
         // A registration spends a third of its time in these transforms: timing the candidates
         // once makes every later job's transforms a third to a half faster. Asked before the
@@ -76,10 +76,12 @@ public:
             if (threads > 1)
                 fftwf_plan_with_nthreads(1);
             forward_ = EdfPlanFromKeptChoices(rigour, [&](unsigned flags) {
-                return fftwf_plan_dft_r2c_2d(size.height, size.width, spatial, spectral, flags);
+                return fftwf_plan_dft_r2c_2d(size.height, size.width, reinterpret_cast<float*>(array), array,
+                                             flags);
             });
             inverse_ = EdfPlanFromKeptChoices(rigour, [&](unsigned flags) {
-                return fftwf_plan_dft_c2r_2d(size.height, size.width, spectral, spatial, flags);
+                return fftwf_plan_dft_c2r_2d(size.height, size.width, array, reinterpret_cast<float*>(array),
+                                             flags);
             });
             if (threads > 1)
                 fftwf_plan_with_nthreads(threads);
@@ -99,11 +101,11 @@ public:
 
     cv::Size size() const { return size_; }
     EdfPhasePlanning planning() const { return planning_; }
-    void Forward(float* spatial, fftwf_complex* spectral) const {
-        fftwf_execute_dft_r2c(forward_, spatial, spectral);
+    void Forward(fftwf_complex* array) const {
+        fftwf_execute_dft_r2c(forward_, reinterpret_cast<float*>(array), array);
     }
-    void Inverse(fftwf_complex* spectral, float* spatial) const {
-        fftwf_execute_dft_c2r(inverse_, spectral, spatial);
+    void Inverse(fftwf_complex* array) const {
+        fftwf_execute_dft_c2r(inverse_, array, reinterpret_cast<float*>(array));
     }
 
 private:
@@ -138,61 +140,59 @@ KeptPlans& ProcessPlans() {
 }
 
 // Made under the lock: threads that want the same size wait for the one planning it.
-std::shared_ptr<const HalfSpectrumPlans> PlansFor(cv::Size size, EdfPhasePlanning planning, float* spatial,
-                                                  fftwf_complex* spectral) {
+std::shared_ptr<const HalfSpectrumPlans> PlansFor(cv::Size size, EdfPhasePlanning planning,
+                                                  fftwf_complex* array) {
     KeptPlans& kept = ProcessPlans();
     std::lock_guard lock(kept.mutex);
     return MostRecent(
         kept.list, kKeptPlans, [&](const auto& p) { return p->size() == size && p->planning() == planning; },
-        [&] { return std::make_shared<const HalfSpectrumPlans>(size, planning, spatial, spectral); });
+        [&] { return std::make_shared<const HalfSpectrumPlans>(size, planning, array); });
 }
 
-// One thread's arrays for the transforms of one size.
+// One thread's array for the transforms of one size, transformed in place: the picture's rows
+// padded to the half spectrum's (two floats more), which the spectrum then takes over. Separate
+// arrays for the picture and its spectrum cost a 512 x 512 registration 1 MB more a thread, for
+// transforms 5-10 % faster.
 class HalfSpectrumTransforms {
 public:
     HalfSpectrumTransforms(cv::Size size, EdfPhasePlanning planning)
-        : spatial_(AllocateArray<float>(std::size_t(size.area()))),
-          spectral_(AllocateArray<fftwf_complex>(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
+        : spectral_(AllocateArray(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
+        if (spectral_ == nullptr)
+            throw std::bad_alloc();
         try {
-            if (spatial_ == nullptr || spectral_ == nullptr)
-                throw std::bad_alloc();
-            plans_ = PlansFor(size, planning, spatial_, spectral_);
+            plans_ = PlansFor(size, planning, spectral_);
         } catch (...) {
-            Release();
+            FreeArray(spectral_);
             throw;
         }
     }
     HalfSpectrumTransforms(const HalfSpectrumTransforms&) = delete;
     HalfSpectrumTransforms& operator=(const HalfSpectrumTransforms&) = delete;
-    ~HalfSpectrumTransforms() { Release(); }
+    ~HalfSpectrumTransforms() { FreeArray(spectral_); }
 
     cv::Size size() const { return plans_->size(); }
     EdfPhasePlanning planning() const { return plans_->planning(); }
     // The picture's rows; the inverse transform leaves there the sum over the spectrum (unscaled).
-    cv::Mat Spatial() const { return cv::Mat(size(), CV_32F, spatial_); }
+    cv::Mat Spatial() const {
+        return cv::Mat(size(), CV_32F, spectral_, std::size_t(HalfWidth(size())) * sizeof(fftwf_complex));
+    }
     // The half spectrum: height rows of width / 2 + 1 complex values.
     cv::Mat Spectral() const { return cv::Mat(size().height, HalfWidth(size()), CV_32FC2, spectral_); }
-    void Forward() const { plans_->Forward(spatial_, spectral_); }
-    void Inverse() const { plans_->Inverse(spectral_, spatial_); } // overwrites the spectrum
+    void Forward() const { plans_->Forward(spectral_); }
+    void Inverse() const { plans_->Inverse(spectral_); } // overwrites the spectrum
 
 private:
     // From the working memory inside alignment and its check, else FFTW's aligned allocation.
-    template <typename T> static T* AllocateArray(std::size_t count) {
-        void* block = EdfWorkingAllocate(count * sizeof(T));
-        return static_cast<T*>(block != nullptr ? block : fftwf_malloc(count * sizeof(T)));
+    static fftwf_complex* AllocateArray(std::size_t count) {
+        void* block = EdfWorkingAllocate(count * sizeof(fftwf_complex));
+        return static_cast<fftwf_complex*>(block != nullptr ? block
+                                                            : fftwf_malloc(count * sizeof(fftwf_complex)));
     }
     static void FreeArray(void* block) {
         if (!EdfWorkingFree(block))
             fftwf_free(block);
     }
-    void Release() {
-        FreeArray(spatial_);
-        FreeArray(spectral_);
-        spatial_ = nullptr;
-        spectral_ = nullptr;
-    }
 
-    float* spatial_;
     fftwf_complex* spectral_;
     std::shared_ptr<const HalfSpectrumPlans> plans_;
 };
@@ -214,17 +214,23 @@ const HalfSpectrumTransforms& TransformsFor(cv::Size size, EdfPhasePlanning plan
 }
 
 // The picture times the window into the transforms' rows, then its half spectrum.
-void TransformWindowed(const cv::Mat& image, const cv::Mat& window, const HalfSpectrumTransforms& t) {
+void TransformWindowed(const cv::Mat& image, const EdfHannWindow& window, const HalfSpectrumTransforms& t) {
     cv::Mat rows = t.Spatial();
-    cv::multiply(image, window, rows);
+    window.Multiply(image, rows);
     t.Forward();
 }
 
+// Frequency i of n and frequency n - i have the same square: the one of them up to n / 2.
+int FoldedFrequency(int i, int n) {
+    return i <= n / 2 ? i : n - i;
+}
+
 // The Gaussian band weights of the half spectrum, scaled so that they sum to the picture's area
-// over the whole spectrum: identical pictures then peak at 1.
+// over the whole spectrum: identical pictures then peak at 1. Rows y and height - y have the same
+// weights: rows 0 to height / 2 alone are kept (a quarter of a megabyte less at 512 x 512).
 cv::Mat HalfBandWeights(cv::Size size, double bandSigma) {
     const int half = HalfWidth(size);
-    cv::Mat band(size.height, half, CV_32F);
+    cv::Mat band(size.height / 2 + 1, half, CV_32F);
     const auto frequency = [](int i, int n) { return double(i <= n / 2 ? i : i - n) / double(n) * 2.0; };
     // A weight depends on the frequencies' squares only, which the negative ones share with the
     // positive ones to the bit: each is worked out once, for rows and columns up to half the size.
@@ -236,13 +242,13 @@ cv::Mat HalfBandWeights(cv::Size size, double bandSigma) {
             weights[std::size_t(y) * std::size_t(columns) + std::size_t(x)] =
                 std::exp(-(fx * fx + fy * fy) / (2 * bandSigma * bandSigma));
         }
-    const auto folded = [](int i, int n) { return i <= n / 2 ? i : n - i; };
     double sum = 0;
     for (int y = 0; y < size.height; ++y) {
-        const double* row = weights.data() + std::size_t(folded(y, size.height)) * std::size_t(columns);
+        const double* row =
+            weights.data() + std::size_t(FoldedFrequency(y, size.height)) * std::size_t(columns);
         for (int x = 0; x < size.width; ++x) {
-            const double w = row[folded(x, size.width)];
-            if (x < half)
+            const double w = row[FoldedFrequency(x, size.width)];
+            if (x < half && y < band.rows)
                 band.at<float>(y, x) = float(w);
             sum += w;
         }
@@ -251,41 +257,39 @@ cv::Mat HalfBandWeights(cv::Size size, double bandSigma) {
     return band;
 }
 
-// The window and band weights of one size and band limit.
-struct WindowAndBand {
+// The band weights of one size and band limit.
+struct KeptBand {
     cv::Size size;
     double bandSigma = 0;
-    cv::Mat window;
     cv::Mat band;
 };
 
-// Window and band depend on the size and band only, and a registration alternates between a few
+// The band depends on the size and band limit only, and a registration alternates between a few
 // sizes (its levels, tiles and the far-focus band) many times, on a thread per pair of frames that
 // ends with its pair: the process keeps the ones used last, the least recently used going first.
-// Matrices share their data, so a reference holds on to its window and band however the list
-// changes, and no thread writes them after they are made.
-struct KeptWindows {
+// Matrices share their data, so a reference holds on to its band however the list changes, and no
+// thread writes them after they are made.
+struct KeptBands {
     std::mutex mutex;
-    std::vector<WindowAndBand> list;
+    std::vector<KeptBand> list;
 };
 
-KeptWindows& ProcessWindows() {
-    static KeptWindows kept;
+KeptBands& ProcessBands() {
+    static KeptBands kept;
     return kept;
 }
 
 // Made under the lock: threads that want the same size wait for the one making it.
-WindowAndBand WindowAndBandFor(cv::Size size, double bandSigma) {
-    KeptWindows& kept = ProcessWindows();
+cv::Mat BandFor(cv::Size size, double bandSigma) {
+    KeptBands& kept = ProcessBands();
     std::lock_guard lock(kept.mutex);
     return MostRecent(
-        kept.list, kKeptWindows,
-        [&](const WindowAndBand& k) { return k.size == size && k.bandSigma == bandSigma; },
-        [&] {
-            WindowAndBand made{size, bandSigma, {}, HalfBandWeights(size, bandSigma)};
-            cv::createHanningWindow(made.window, size, CV_32F);
-            return made;
-        });
+               kept.list, kKeptBands,
+               [&](const KeptBand& k) { return k.size == size && k.bandSigma == bandSigma; },
+               [&] {
+                   return KeptBand{size, bandSigma, HalfBandWeights(size, bandSigma)};
+               })
+        .band;
 }
 
 // One row of the whitened, band-weighted cross-power spectrum, written over the moving spectrum
@@ -334,9 +338,9 @@ void EdfReleasePhaseTransforms() {
         std::lock_guard lock(plans.mutex);
         plans.list.clear();
     }
-    KeptWindows& windows = ProcessWindows();
-    std::lock_guard lock(windows.mutex);
-    windows.list.clear();
+    KeptBands& bands = ProcessBands();
+    std::lock_guard lock(bands.mutex);
+    bands.list.clear();
 }
 
 double EdfParabolaPeak(double below, double centre, double above) {
@@ -347,25 +351,15 @@ double EdfParabolaPeak(double below, double centre, double above) {
 }
 
 EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma, EdfPhasePlanning planning)
-    : planning_(planning) {
-    const WindowAndBand kept = WindowAndBandFor(reference.size(), bandSigma);
-    window_ = kept.window;
-    band_ = kept.band;
+    : planning_(planning), window_(reference.size()), band_(BandFor(reference.size(), bandSigma)) {
     const HalfSpectrumTransforms& t = TransformsFor(reference.size(), planning_);
     TransformWindowed(reference, window_, t);
     spectrum_ = t.Spectral().clone();
 }
 
 EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, const cv::Rect& area, double bandSigma)
-    : planning_(EdfPhasePlanning::Estimated) {
-    band_ = WindowAndBandFor(reference.size(), bandSigma).band;
-    // Filled by the constructor, not Mat::zeros: that goes through a matrix expression whose
-    // operations OpenCV makes on first use without a lock our checks can see, and checks of a
-    // stack's halves measure on two threads at once.
-    window_ = cv::Mat(reference.size(), CV_32F, cv::Scalar(0));
-    cv::Mat areaWindow = window_(area & cv::Rect(cv::Point(), reference.size()));
-    if (areaWindow.cols > 1 && areaWindow.rows > 1)
-        cv::createHanningWindow(areaWindow, areaWindow.size(), CV_32F);
+    : planning_(EdfPhasePlanning::Estimated), window_(reference.size(), area),
+      band_(BandFor(reference.size(), bandSigma)) {
     const HalfSpectrumTransforms& t = TransformsFor(reference.size(), planning_);
     TransformWindowed(reference, window_, t);
     spectrum_ = t.Spectral().clone();
@@ -376,11 +370,12 @@ EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
     return MatchTransformed();
 }
 
-EdfPhaseMatch EdfPhaseReference::MatchWarped(const cv::Mat& moving, const cv::Matx23d& map) const {
+EdfPhaseMatch EdfPhaseReference::MatchWarped(const cv::Mat& moving, const cv::Matx23d& map,
+                                             cv::Point origin) const {
     const HalfSpectrumTransforms& t = TransformsFor(size(), planning_);
     cv::Mat rows = t.Spatial();
-    EdfWarpGreyBilinear(moving, rows, size(), map);
-    cv::multiply(rows, window_, rows);
+    EdfWarpGreyBilinear(moving, rows, cv::Rect(origin, size()), map);
+    window_.Multiply(rows, rows);
     t.Forward();
     return MatchTransformed();
 }
@@ -390,7 +385,8 @@ EdfPhaseMatch EdfPhaseReference::MatchTransformed() const {
     // The cross-power spectrum, whitened and band-limited, in one pass over the moving spectrum.
     cv::Mat cross = t.Spectral();
     for (int y = 0; y < cross.rows; ++y)
-        WhitenedCrossRow(spectrum_.ptr<float>(y), band_.ptr<float>(y), cross.ptr<float>(y), cross.cols);
+        WhitenedCrossRow(spectrum_.ptr<float>(y), band_.ptr<float>(FoldedFrequency(y, cross.rows)),
+                         cross.ptr<float>(y), cross.cols);
     t.Inverse();
     const cv::Mat surface = t.Spatial();
     double peak = 0;

@@ -6,6 +6,8 @@
 // raised) do not scatter the peak. The peak gives the shift, its height how well the pictures
 // match: 1 for identical pictures, near 0 for unrelated ones.
 
+#include "composite/edf_hann_window.h"
+
 #include <opencv2/core.hpp>
 
 // The offset of the vertex of the parabola through three samples a step apart, from the middle
@@ -21,12 +23,12 @@ struct EdfPhaseMatch {
 };
 
 // Each thread keeps the transforms' arrays for the sizes it correlated last; they end with the
-// thread. The FFTW plans, windows and band weights of the sizes used last are the process's, shared
-// by every thread. This lets go of this thread's arrays and of the process's plans and windows (a
+// thread. The FFTW plans and band weights of the sizes used last are the process's, shared by every
+// thread. This lets go of this thread's arrays and of the process's plans and band weights (a
 // thread's arrays hold on to their plans until they go too). The thread that stops focus stacking
 // calls it before FFTW is cleaned up: destroying a plan after the clean-up would touch freed memory.
 void EdfReleasePhaseTransforms();
-// This thread's arrays only: the plans and windows stay for the other threads and the next pair.
+// This thread's arrays only: the plans and band weights stay for the other threads and the next pair.
 void EdfReleaseThreadPhaseTransforms();
 
 // How the transforms of a size are planned. Where the planner's choices are kept in a file
@@ -48,15 +50,17 @@ public:
     EdfPhaseReference(const cv::Mat& reference, const cv::Rect& area, double bandSigma = kEdfPhaseBand);
     EdfPhaseMatch Match(const cv::Mat& moving) const; // same size and type as the reference
     // The match of `moving` brought under the reference by `map` (EdfWarpGreyBilinear): the same
-    // as warping it first, without a picture of its own for the warped frame.
-    EdfPhaseMatch MatchWarped(const cv::Mat& moving, const cv::Matx23d& map) const;
+    // as warping it first, without a picture of its own for the warped frame. With an `origin`, the
+    // reference is the part of a larger picture that starts there, and the match that of the same
+    // part of the warped frame.
+    EdfPhaseMatch MatchWarped(const cv::Mat& moving, const cv::Matx23d& map, cv::Point origin = {}) const;
     cv::Size size() const { return window_.size(); }
 
 private:
     // The match once the moving picture's windowed half spectrum is in this thread's transforms.
     EdfPhaseMatch MatchTransformed() const;
     EdfPhasePlanning planning_;
-    cv::Mat window_;
+    EdfHannWindow window_;
     cv::Mat spectrum_; // the half of the spectrum a real picture's other half mirrors
     cv::Mat band_;     // its frequency weights, scaled so that identical pictures peak at 1
 };

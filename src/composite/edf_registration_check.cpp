@@ -90,6 +90,13 @@ EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat
 }
 
 EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving,
+                                         const cv::Matx23d& map, int fullWidth) {
+    if (reference.empty() || moving.empty() || reference.cols < 8 || reference.rows < 8)
+        return {};
+    return ShiftOf(EdfPhaseReference(reference).MatchWarped(moving, map), fullWidth, reference.cols);
+}
+
+EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving,
                                          const cv::Rect& area, int fullWidth) {
     if (reference.empty() || reference.size() != moving.size() || area.width < 8 || area.height < 8)
         return {};
@@ -156,10 +163,12 @@ cv::Rect ReducedBox(const cv::Rect& box, int fullWidth, cv::Size reduced) {
 } // namespace
 
 std::optional<EdfRegistrationVerdict> EdfCheckInHalves(int count, bool split, const EdfCheckInTurn& inTurn) {
-    // Two frames are one pair, judged here: a helper's heap would keep the judgement's freed
-    // pictures (about a megabyte) under the peak that follows, and the job was no faster for one.
+    // Up to four frames, one half would be a single pair, judged here. A helper's start and the
+    // first touch of its pages cost about what that pair's judgement does (four 512 x 512 frames:
+    // 9.5-12 ms in halves, 11-12 ms in turn), and its pictures (5 MB at 512 x 512) came on top of
+    // the other half's, under the job's peak. Two frames are one pair anyway.
     std::optional<EdfHelperThread> helper;
-    if (split && count > 2)
+    if (split && count > 4)
         helper.emplace();
     if (!helper)
         return inTurn(0, count - 1);

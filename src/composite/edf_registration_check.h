@@ -62,6 +62,10 @@ cv::Mat EdfReducedGreyOfRows(const std::uint8_t* rows, int width, int height, st
 cv::Mat EdfReducedGreyOfPlane(const std::uint32_t* cells, const EdfFrameGeometry& frame);
 // The shift that moves `moving` onto `reference` (both from the functions above, same frame size).
 EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving, int fullWidth);
+// The same of `moving` brought under the reference by `map` (the reference's pixels in `moving`'s
+// coordinates), resampled straight into the measurement: no picture of its own.
+EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving,
+                                         const cv::Matx23d& map, int fullWidth);
 // The same measured over `area` of the two alone.
 EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving,
                                          const cv::Rect& area, int fullWidth);
@@ -88,10 +92,10 @@ EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat
 // verdict refusing none, or nothing when cancelled.
 using EdfCheckInTurn = std::function<std::optional<EdfRegistrationVerdict>(int first, int last)>;
 // Frames 0 .. count - 1 checked in two halves side by side, the second on a helper thread when
-// `split` (the frame where they meet is looked at by both), else in turn here. Pairs handed between
-// two threads one at a time had each wait for the other's look or judgement, and a thread woken for
-// its next step often waited milliseconds for a core. The first refused pair is the one reported,
-// as checking in turn would; the helper ends with the call.
+// `split` and there are more than four (the frame where they meet is looked at by both), else in
+// turn here. Pairs handed between two threads one at a time had each wait for the other's look or
+// judgement, and a thread woken for its next step often waited milliseconds for a core. The first
+// refused pair is the one reported, as checking in turn would; the helper ends with the call.
 std::optional<EdfRegistrationVerdict> EdfCheckInHalves(int count, bool split, const EdfCheckInTurn& inTurn);
 
 // The first frame plane k (1 .. frameCount - 1) refused against frame k - 1 (neighbours are focused

@@ -55,11 +55,11 @@ int EdfSpectralFilter::Setup(int width, int height) {
         const int embed[2] = {height, int(rowFloats())};
         const int spectralEmbed[2] = {height, spectralWidth()};
         std::lock_guard lock(edf_fftw_planner_mutex());
-        forward_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+        forward_ = EdfPlanFromKeptChoices(kEdfFusionPlanFlags, [&](unsigned flags) {
             return fftwf_plan_many_dft_r2c(2, n, 1, channel_, embed, 1, 0, spectrum, spectralEmbed, 1, 0,
                                            flags);
         });
-        backward_ = EdfPlanFromKeptChoices(FFTW_ESTIMATE, [&](unsigned flags) {
+        backward_ = EdfPlanFromKeptChoices(kEdfFusionPlanFlags, [&](unsigned flags) {
             return fftwf_plan_many_dft_c2r(2, n, 1, spectrum, spectralEmbed, 1, 0, channel_, embed, 1, 0,
                                            flags);
         });

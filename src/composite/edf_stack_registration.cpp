@@ -80,16 +80,6 @@ struct LevelPair {
     EdfPhaseReference reference;
 };
 
-// The frame resampled under its reference: the tiles' and the checks' turned frame in turn are
-// written over the last one in this one picture the thread keeps (the search's probes are warped
-// straight into the transform's rows). A picture of their own for each took fresh pages, and
-// letting one go returns memory, which the pair's threads both stop for: either made seven-frame
-// jobs a tenth slower.
-cv::Mat& ThisThreadsProbe() {
-    thread_local cv::Mat resampled;
-    return resampled;
-}
-
 // The moving frame brought under the reference by scale and angle, and the shift and peak
 // height phase correlation then finds.
 Similarity Probe(const LevelPair& level, double scale, double angle) {
@@ -141,23 +131,15 @@ LevelPair LevelOf(const cv::Mat& reference, const cv::Mat& moving, double factor
     return {smallMoving, EdfPhaseReference(smallReference, band, EdfPhasePlanning::Timed)};
 }
 
-// The tiles of the finest level: where each lies and its reference side.
-struct Tile {
-    cv::Rect area;
-    EdfPhaseReference reference;
-};
-
-std::vector<Tile> TilesOf(const cv::Mat& reference) {
-    std::vector<Tile> tiles;
-    const int w = reference.cols / kTiles, h = reference.rows / kTiles;
+// Where the tiles of the finest level lie.
+std::vector<cv::Rect> TilesOf(cv::Size size) {
+    std::vector<cv::Rect> tiles;
+    const int w = size.width / kTiles, h = size.height / kTiles;
     if (w < 16 || h < 16)
         return tiles;
     for (int j = 0; j < kTiles; ++j)
-        for (int i = 0; i < kTiles; ++i) {
-            const cv::Rect area(i * w, j * h, w, h);
-            tiles.push_back(
-                {area, EdfPhaseReference(reference(area), kEdfPhaseBand, EdfPhasePlanning::Timed)});
-        }
+        for (int i = 0; i < kTiles; ++i)
+            tiles.emplace_back(i * w, j * h, w, h);
     return tiles;
 }
 
@@ -192,25 +174,27 @@ cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
 // Refines the map on tiles: phase correlation gives each tile's shift left, and a similarity
 // fitted to them (twice, the second time without the tiles the first fit leaves more than a pixel
 // off: parallax of objects nearer or farther) corrects the map.
-cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles, const cv::Matx23d& map,
-                          bool rotation, EdfHelperThread* helper) {
-    cv::Mat& turned = ThisThreadsProbe();
-    EdfWarpGreyBilinear(moving, turned, moving.size(), map);
+cv::Matx23d RefineOnTiles(const cv::Mat& reference, const cv::Mat& moving, const std::vector<cv::Rect>& tiles,
+                          const cv::Matx23d& map, bool rotation, EdfHelperThread* helper) {
     const cv::Point2d centre((moving.cols - 1) / 2.0, (moving.rows - 1) / 2.0);
     std::vector<EdfPhaseMatch> matches(tiles.size());
+    // Each tile's reference side is made for its match alone, and the tile of the turned frame
+    // warped straight into its transform: the sixteen reference spectra kept for both rounds
+    // (1 MB at 512 x 512) and the whole turned frame (1 MB) lay under the peak of two pairs
+    // matched at once, for half a millisecond saved where a second round runs.
     EdfForEach(helper, int(tiles.size()), [&](int k) {
-        const Tile& tile = tiles[std::size_t(k)];
-        matches[std::size_t(k)] = tile.reference.Match(turned(tile.area));
+        const cv::Rect& tile = tiles[std::size_t(k)];
+        matches[std::size_t(k)] = EdfPhaseReference(reference(tile), kEdfPhaseBand, EdfPhasePlanning::Timed)
+                                      .MatchWarped(moving, map, tile.tl());
     });
     std::vector<TileShift> shifts;
     for (std::size_t k = 0; k < tiles.size(); ++k) {
-        const Tile& tile = tiles[k];
+        const cv::Rect& tile = tiles[k];
         const EdfPhaseMatch& m = matches[k];
         if (m.peak >= kMinResponse)
-            shifts.push_back({cv::Point2d(tile.area.x + (tile.area.width - 1) / 2.0,
-                                          tile.area.y + (tile.area.height - 1) / 2.0) -
-                                  centre,
-                              m.shift, m.peak});
+            shifts.push_back(
+                {cv::Point2d(tile.x + (tile.width - 1) / 2.0, tile.y + (tile.height - 1) / 2.0) - centre,
+                 m.shift, m.peak});
     }
     cv::Vec4d fit;
     for (int round = 0; round < 2; ++round) {
@@ -232,11 +216,12 @@ cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles,
 
 // Whether the whole frame, brought under the reference by the map, lies within a pixel of it. On
 // frames with little detail (far out of focus) the tiles' peaks are weak and a fit to them can pull
-// a frame off that the whole-frame search had placed well.
-bool LiesOnWholeFrame(const LevelPair& whole, const cv::Matx23d& map) {
-    cv::Mat& turned = ThisThreadsProbe();
-    EdfWarpGreyBilinear(whole.moving, turned, whole.reference.size(), map);
-    const EdfPhaseMatch m = whole.reference.Match(turned);
+// a frame off that the whole-frame search had placed well. The search's finest level is made again
+// for it: kept from the search, its reference spectrum (1 MB at 512 x 512) lay under the tiles' for
+// a measurement few pairs need.
+bool LiesOnWholeFrame(const cv::Mat& reference, const cv::Mat& moving, double band, const cv::Matx23d& map) {
+    const LevelPair whole = LevelOf(reference, moving, 1.0, band);
+    const EdfPhaseMatch m = whole.reference.MatchWarped(whole.moving, map);
     return m.peak < kMinResponse || std::hypot(m.shift.x, m.shift.y) <= kMaxRefinedResidual;
 }
 
@@ -253,10 +238,10 @@ Similarity PreferStill(const LevelPair& level, const Similarity& best) {
 }
 
 // The similarity search coarse to fine, with phase correlation of this band limit; the best
-// similarity and the finest level, nothing when cancelled.
+// similarity and the band it was found with, nothing when cancelled.
 struct LevelSearch {
     Similarity best;
-    LevelPair whole; // the finest level: the frames at their reduced size
+    double band = kEdfPhaseBand;
 };
 
 std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat& moving,
@@ -270,10 +255,11 @@ std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat&
     const auto scaleBy = [](Similarity& s, double d) { s.scale *= std::exp(d); };
     const auto turnBy = [](Similarity& s, double d) { s.angle += d; };
     Similarity best;
-    std::optional<LevelPair> whole;
     for (std::size_t i = 0; i < factors.size(); ++i) {
         if (!edf_flag_set(runFlag))
             return std::nullopt;
+        // The coarser level's transforms would lie under this one's, twice the size a side.
+        EdfReleaseThreadPhaseTransforms();
         const LevelPair level = LevelOf(reference, moving, factors[i], band);
         // One step moves the frame's corners by about a pixel of this level; a finer level looks
         // a step either side of what the coarser one found (half a step of its own).
@@ -281,18 +267,21 @@ std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat&
             1.0 / std::hypot(level.reference.size().width / 2.0, level.reference.size().height / 2.0);
         const bool first = i == 0;
         const int scaleSteps = first ? int(std::ceil(std::log(kMaxScaleStep) / step)) : 1;
-        best = SearchAxis(level, best, step, scaleSteps, scaleBy, helper);
+        // The finest level's few probes stay on this thread: the helper's own transform array of
+        // that size (1 MB at 512 x 512) came on top of this thread's two at the pair's peak, for
+        // about a millisecond saved.
+        const bool finest = i + 1 == factors.size();
+        EdfHelperThread* const levelHelper = finest ? nullptr : helper;
+        best = SearchAxis(level, best, step, scaleSteps, scaleBy, levelHelper);
         if (options.rotation) {
             const int angleSteps = first ? int(std::ceil(options.maxRotationRadians / step)) : 1;
-            best = SearchAxis(level, best, step, angleSteps, turnBy, helper);
-            best = SearchAxis(level, best, step, 1, scaleBy, helper);
+            best = SearchAxis(level, best, step, angleSteps, turnBy, levelHelper);
+            best = SearchAxis(level, best, step, 1, scaleBy, levelHelper);
         }
-        if (i + 1 == factors.size()) {
+        if (finest)
             best = PreferStill(level, best);
-            whole = level; // shares the level's pictures
-        }
     }
-    return LevelSearch{best, *whole};
+    return LevelSearch{best, band};
 }
 
 // Neighbours focused far apart (a near subject, then the far background) share little more than
@@ -330,7 +319,6 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
     if (!search)
         return std::nullopt;
     const Similarity best = search->best;
-    const std::optional<LevelPair> whole = search->whole;
     if (!(best.response >= kMinResponse))
         return std::nullopt;
     cv::Matx23d map = best.Map(reference.size());
@@ -340,15 +328,15 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
     // 640 x 480) would lie under them while another pair is matched beside this one. A whole-frame
     // measurement below makes its size again.
     EdfReleaseThreadPhaseTransforms();
-    const std::vector<Tile> tiles = TilesOf(reference);
+    const std::vector<cv::Rect> tiles = TilesOf(reference.size());
     const cv::Matx23d searched = map;
     for (int round = 0; round < 2 && !tiles.empty(); ++round) {
-        const cv::Matx23d refined = RefineOnTiles(moving, tiles, map, options.rotation, helper);
+        const cv::Matx23d refined = RefineOnTiles(reference, moving, tiles, map, options.rotation, helper);
         // A refinement that moves no corner by more than the limit cannot leave the whole frame
         // further off than that: only larger ones are measured.
         if (refined == map ||
             (EdfLargestCornerMove(searched, refined, reference.size()) > kMaxRefinedResidual &&
-             !LiesOnWholeFrame(*whole, refined)))
+             !LiesOnWholeFrame(reference, moving, search->band, refined)))
             break;
         map = refined;
     }
@@ -358,10 +346,10 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
 // Whether the registration check (edf_registration_check.h) would find the moving frame, brought
 // under the reference by the map, off it.
 bool CheckFindsOff(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map) {
-    cv::Mat& moved = ThisThreadsProbe();
-    EdfWarpGreyBilinear(moving, moved, reference.size(), map);
     const EdfRegistrationLimits limits;
-    const EdfResidualShift residual = EdfMeasureResidualShift(reference, moved, reference.cols);
+    const EdfResidualShift residual = EdfMeasureResidualShift(reference, moving, map, reference.cols);
+    // Its transforms would lie under the gradient choice's pictures, which come next.
+    EdfReleaseThreadPhaseTransforms();
     return residual.response >= limits.minResponse &&
            std::hypot(residual.dx, residual.dy) > limits.maxAlignedShift;
 }
@@ -524,7 +512,6 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
 
 // What a thread kept for the pair it matched: the next pair, on this thread or another, makes its own.
 void ReleaseThisThreadsPictures() {
-    ThisThreadsProbe().release();
     EdfReleaseThreadPhaseTransforms();
 }
 
@@ -679,18 +666,21 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
         found);
     int started = 1;
     for (; started < count; ++started) {
-        cv::Mat grey = edf_flag_set(runFlag) ? greyOf(started) : cv::Mat();
-        if (grey.empty())
-            break;
         // Two at a time, an odd number of pairs leaves the last one on one core while the other
         // waits: it is matched once the others are done, its steps shared with a helper thread.
         // Beside a running pair, the helper's pictures came on top of both pairs' and raised the
-        // peak. The only pair of a two-frame stack is matched on this thread alone: a thread's heap
-        // keeps up to 1.6 MB of its freed pictures (glibc trims only the main heap when asked),
-        // which lay under the two-frame fusion's peak; a longer stack's pairs have such heaps anyway.
+        // peak, as its frame's grey would. The only pair of a two-frame stack is matched on this
+        // thread alone: a thread's heap keeps up to 1.6 MB of its freed pictures (glibc trims only
+        // the main heap when asked), which lay under the two-frame fusion's peak; a longer stack's
+        // pairs have such heaps anyway.
         const int pairs = count - 1;
-        if (parallel >= 2 && started == count - 1 && pairs % 2 == 1) {
+        const bool lastAlone = parallel >= 2 && started == count - 1 && pairs % 2 == 1;
+        if (lastAlone)
             matchers.Finish();
+        cv::Mat grey = edf_flag_set(runFlag) ? greyOf(started) : cv::Mat();
+        if (grey.empty())
+            break;
+        if (lastAlone) {
             found[std::size_t(started)] = MatchOnePair(previous, grey, options, runFlag, pairs > 1);
             continue;
         }

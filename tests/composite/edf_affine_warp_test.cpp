@@ -97,6 +97,27 @@ TEST(EdfAffineWarp, BilinearGreysEqualOpenCvToTheBit) {
     });
 }
 
+// Tiles of the warped frame are warped on their own, straight into their transforms: each must be
+// the same part of the whole warp to the bit, wherever it starts (the eight-pixel blocks then fall
+// on other columns).
+TEST(EdfAffineWarp, AnAreaOfTheBilinearWarpIsThatPartOfTheWholeToTheBit) {
+    ForEveryVectorLevel([&](VectorLevel) {
+        const cv::Size size(131, 67);
+        const cv::Mat grey = InsideLarger(Noise(size, CV_32F, 7));
+        for (const MapCase& c : MapCases(size)) {
+            cv::Mat whole;
+            EdfWarpGreyBilinear(grey, whole, size, c.map);
+            for (const cv::Rect area : {cv::Rect(0, 0, 32, 16), cv::Rect(3, 5, 32, 16), cv::Rect(97, 50, 34, 17),
+                                        cv::Rect(61, 0, 9, 67), cv::Rect(130, 66, 1, 1)}) {
+                cv::Mat part;
+                EdfWarpGreyBilinear(grey, part, area, c.map);
+                ASSERT_EQ(part.size(), area.size());
+                EXPECT_EQ(DifferingPixels(part, whole(area)), 0) << c.name << ", " << area;
+            }
+        }
+    });
+}
+
 TEST(EdfAffineWarp, CellsStayInTheirBand) {
     const cv::Size size(64, 48);
     const cv::Mat source = Noise(size, CV_8UC4, 3);
