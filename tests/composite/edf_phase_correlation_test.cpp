@@ -40,8 +40,10 @@ struct Correlation {
 
 std::vector<Correlation> Correlations() {
     std::vector<Correlation> list;
-    for (const cv::Size size :
-         {cv::Size(512, 384), cv::Size(256, 192), cv::Size(128, 96), cv::Size(160, 120), cv::Size(200, 150)})
+    // Odd sizes too: the transforms' rows are padded to the half spectrum's, and the band keeps the
+    // rows up to half the height.
+    for (const cv::Size size : {cv::Size(512, 384), cv::Size(256, 192), cv::Size(128, 96), cv::Size(160, 120),
+                                cv::Size(200, 150), cv::Size(131, 67)})
         for (const double band : {kEdfPhaseBand, kEdfPhaseBand / 4})
             list.push_back({size, band, 3 + size.width / 64, -2 - size.height / 96,
                             band == kEdfPhaseBand ? EdfPhasePlanning::Timed : EdfPhasePlanning::Estimated});
@@ -125,6 +127,14 @@ TEST(EdfPhaseCorrelation, AWarpedMatchIsTheMatchOfTheWarpedPicture) {
             EXPECT_EQ(direct.shift.x, first.shift.x);
             EXPECT_EQ(direct.shift.y, first.shift.y);
             EXPECT_EQ(direct.peak, first.peak);
+            // A tile of the warped frame, warped on its own, against the same tile of the reference.
+            const cv::Rect tile(size.width / 4, size.height / 2, size.width / 4, size.height / 4);
+            const EdfPhaseReference tileSide(reference(tile).clone());
+            const EdfPhaseMatch tileFirst = tileSide.Match(warped(tile).clone());
+            const EdfPhaseMatch tileDirect = tileSide.MatchWarped(moving, map, tile.tl());
+            EXPECT_EQ(tileDirect.shift.x, tileFirst.shift.x);
+            EXPECT_EQ(tileDirect.shift.y, tileFirst.shift.y);
+            EXPECT_EQ(tileDirect.peak, tileFirst.peak);
         }
     }
 }
