@@ -150,36 +150,36 @@ std::shared_ptr<const HalfSpectrumPlans> PlansFor(cv::Size size, EdfPhasePlannin
 }
 
 // One thread's array for the transforms of one size, transformed in place: the picture's rows
-// padded to the half spectrum's (two floats more), which the spectrum then takes over. Separate
+// padded to the half spectrum's (a float or two more), which the spectrum then takes over. Separate
 // arrays for the picture and its spectrum cost a 512 x 512 registration 1 MB more a thread, for
 // transforms 5-10 % faster.
 class HalfSpectrumTransforms {
 public:
     HalfSpectrumTransforms(cv::Size size, EdfPhasePlanning planning)
-        : spectral_(AllocateArray(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
-        if (spectral_ == nullptr)
+        : array_(AllocateArray(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
+        if (array_ == nullptr)
             throw std::bad_alloc();
         try {
-            plans_ = PlansFor(size, planning, spectral_);
+            plans_ = PlansFor(size, planning, array_);
         } catch (...) {
-            FreeArray(spectral_);
+            FreeArray(array_);
             throw;
         }
     }
     HalfSpectrumTransforms(const HalfSpectrumTransforms&) = delete;
     HalfSpectrumTransforms& operator=(const HalfSpectrumTransforms&) = delete;
-    ~HalfSpectrumTransforms() { FreeArray(spectral_); }
+    ~HalfSpectrumTransforms() { FreeArray(array_); }
 
     cv::Size size() const { return plans_->size(); }
     EdfPhasePlanning planning() const { return plans_->planning(); }
     // The picture's rows; the inverse transform leaves there the sum over the spectrum (unscaled).
     cv::Mat Spatial() const {
-        return cv::Mat(size(), CV_32F, spectral_, std::size_t(HalfWidth(size())) * sizeof(fftwf_complex));
+        return cv::Mat(size(), CV_32F, array_, std::size_t(HalfWidth(size())) * sizeof(fftwf_complex));
     }
     // The half spectrum: height rows of width / 2 + 1 complex values.
-    cv::Mat Spectral() const { return cv::Mat(size().height, HalfWidth(size()), CV_32FC2, spectral_); }
-    void Forward() const { plans_->Forward(spectral_); }
-    void Inverse() const { plans_->Inverse(spectral_); } // overwrites the spectrum
+    cv::Mat Spectral() const { return cv::Mat(size().height, HalfWidth(size()), CV_32FC2, array_); }
+    void Forward() const { plans_->Forward(array_); }
+    void Inverse() const { plans_->Inverse(array_); } // overwrites the spectrum
 
 private:
     // From the working memory inside alignment and its check, else FFTW's aligned allocation.
@@ -193,7 +193,7 @@ private:
             fftwf_free(block);
     }
 
-    fftwf_complex* spectral_;
+    fftwf_complex* array_;
     std::shared_ptr<const HalfSpectrumPlans> plans_;
 };
 
