@@ -1,6 +1,7 @@
 #include "composite/edf_channel_fusion.h"
 
 #include "composite/edf_frame_pyramids.h"
+#include "composite/edf_huge_page_range.h"
 #include "composite/edf_maximum_fusion.h"
 #include "composite/edf_weighted_fusion.h"
 
@@ -9,17 +10,20 @@
 
 namespace {
 
-// Shared out among the workers: a channel's state is several planes, first touched here. Only
-// the cells the state uses, level 0 or three packed sections: the rest of a plane (its share of a
-// two-frame job's peak, a quarter of a megabyte over the state) stays untouched.
+// Shared out among the workers: a channel's state is several planes, first touched here (their
+// pages committed at once). Only the cells the state uses, level 0 or three packed sections: the
+// rest of a plane (its share of a two-frame job's peak, a quarter of a megabyte over the state)
+// stays untouched.
 void ClearPlanes(EdfPlanePool& planes, const EdfPyramidGeometry& pyramid, const std::vector<int>& ids,
                  EdfWorkerPool& workers) {
     const std::size_t used =
         std::min(planes.cellsPerPlane(), std::max(pyramid.cells(0), std::size_t(pyramid.sectionSize) * 3));
     workers.Run([&](int k, int n) {
         const auto [first, end] = EdfCellsOfWorker(used, k, n);
-        for (int id : ids)
+        for (int id : ids) {
+            EdfCommitPages(planes.Bound(id) + first, (end - first) * 4);
             std::memset(planes.Bound(id) + first, 0, (end - first) * 4);
+        }
     });
 }
 

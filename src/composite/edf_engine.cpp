@@ -10,6 +10,7 @@
 #include "composite/edf_frame_planes.h"
 #include "composite/edf_frame_pyramids.h"
 #include "composite/edf_fusion_state.h"
+#include "composite/edf_huge_page_range.h"
 #include "composite/edf_maximum_fusion.h"
 #include "composite/edf_pyramid_compose.h"
 #include "composite/edf_registration_check.h"
@@ -110,6 +111,8 @@ bool EdfEngine::StoreFrame(int index, const std::uint8_t* rows) {
     std::uint32_t* cells = planes_.Acquire(index);
     if (cells == nullptr)
         return false;
+    // Written whole, margins included: its pages are committed at once.
+    EdfCommitPages(cells, frame_.paddedCells() * 4);
     PackFrameRows(rows, frame_, cells);
     planes_.ReleaseKept(index);
     MirrorFramePlaneMargins(planes_, index, frame_);

@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 
 namespace {
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14; older C libraries lack the name
+#endif
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kPage = 4096;
 } // namespace
@@ -43,4 +46,12 @@ void EdfHugePageRange::GiveBack(const void* start, std::size_t bytes) const {
     const std::uintptr_t end = (from + bytes) & ~std::uintptr_t(kPage - 1);
     if (end > first)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
+bool EdfCommitPages(void* start, std::size_t bytes) {
+    if (bytes == 0)
+        return true;
+    const auto from = reinterpret_cast<std::uintptr_t>(start) & ~std::uintptr_t(kPage - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    return ::madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE) == 0;
 }
