@@ -5,6 +5,7 @@
 // without giving them back they lie under the fusion's planes (or the single pass's sums) and
 // raise the job's peak by a few megabytes.
 
-// Lets go of this thread's phase-correlation transforms and windows, and returns the allocator's
-// free pages (of every arena) and the working memory's (edf_working_memory.h) to the system.
+// Lets go of this thread's phase-correlation transforms and the process's plans and band weights,
+// and returns the allocator's free pages (of every arena) and the working memory's
+// (edf_working_memory.h) to the system.
 void EdfReturnAlignmentMemory();

@@ -30,7 +30,7 @@ constexpr double kMinResponse = 0.05;
 constexpr double kStillTolerance = 0.995; // share of the best peak a still frame must reach
 constexpr double kStillShift = 0.25;      // pixels of the reduced frame
 constexpr int kTiles = 4;                 // tiles a side of the finest level's refinement
-constexpr std::size_t kParallelPairs = 2; // neighbour pairs matched at once (each thread holds ~8 MB)
+constexpr std::size_t kParallelPairs = 2; // neighbour pairs matched at once (each thread holds ~3 MB)
 // Neighbours focused far apart are matched on frequencies up to about an eighth of the highest,
 // and that match must peak this many times higher than one against an unrelated picture.
 constexpr double kFarFocusBand = kEdfPhaseBand / 4;
@@ -324,8 +324,8 @@ std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat&
     cv::Matx23d map = best.Map(reference.size());
     if (best.scale == 1.0 && best.angle == 0.0 && best.shift == cv::Point2d())
         return map; // still
-    // The tiles correlate at a size of their own: the transforms of the search's sizes (1.6 MB at
-    // 640 x 480) would lie under them while another pair is matched beside this one. A whole-frame
+    // The tiles correlate at a size of their own: the transform of the search's finest level (0.8 MB
+    // at 640 x 480) would lie under them while another pair is matched beside this one. A whole-frame
     // measurement below makes its size again.
     EdfReleaseThreadPhaseTransforms();
     const std::vector<cv::Rect> tiles = TilesOf(reference.size());
@@ -483,9 +483,9 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     if (helper != nullptr)
         fromStill = StartFitFromStill(reference, moving, options.rotation, *helper);
     const std::optional<cv::Matx23d> byPhase = MatchByPhase(reference, moving, options, runFlag, helper);
-    // The search's transforms (about 2 MB for a 640 x 480 frame) would lie under the fit's working
+    // The search's transforms (up to 0.8 MB for a 640 x 480 frame) would lie under the fit's working
     // pictures while two pairs are matched at once; the check below makes the one size it needs
-    // again. The windows are shared by the pairs and stay.
+    // again. The band weights are shared by the pairs and stay.
     EdfReleaseThreadPhaseTransforms();
     if (!edf_flag_set(runFlag))
         return std::nullopt;
