@@ -36,32 +36,17 @@ EdfBandFilter::~EdfBandFilter() {
 }
 
 void EdfBandFilter::DestroyPlans() {
-    if (forwardPlan_ != nullptr)
-        fftwf_destroy_plan(forwardPlan_);
-    if (inversePlan_ != nullptr)
-        fftwf_destroy_plan(inversePlan_);
-    forwardPlan_ = inversePlan_ = nullptr;
+    transforms_.Release();
 }
 
 bool EdfBandFilter::PreparePlans(int paddedWidth, int paddedHeight, float* buffer) {
-    if (forwardPlan_ != nullptr && inversePlan_ != nullptr && planWidth_ == paddedWidth &&
-        planHeight_ == paddedHeight)
+    if (transforms_.planned() && planWidth_ == paddedWidth && planHeight_ == paddedHeight)
         return true;
     std::lock_guard lock(edf_fftw_planner_mutex());
-    DestroyPlans();
     plansReady_ = false;
     // The array is the image transposed: paddedWidth rows of paddedHeight + 2 floats (in-place padding).
-    auto* spectrum = reinterpret_cast<fftwf_complex*>(buffer);
-    forwardPlan_ = EdfPlanFromKeptChoices(kEdfFusionPlanFlags, [&](unsigned flags) {
-        return fftwf_plan_dft_r2c_2d(paddedWidth, paddedHeight, buffer, spectrum, flags);
-    });
-    inversePlan_ = EdfPlanFromKeptChoices(kEdfFusionPlanFlags, [&](unsigned flags) {
-        return fftwf_plan_dft_c2r_2d(paddedWidth, paddedHeight, spectrum, buffer, flags);
-    });
-    if (forwardPlan_ == nullptr || inversePlan_ == nullptr) {
-        DestroyPlans();
+    if (!transforms_.Plan(paddedWidth, paddedHeight, buffer, kEdfFusionPlanFlags))
         return false;
-    }
     planWidth_ = paddedWidth;
     planHeight_ = paddedHeight;
     plansReady_ = true;
@@ -137,12 +122,10 @@ void EdfBandFilter::Transform(const EdfStepContext& step, bool forward) {
         return;
     for (int i = 0; i < ArrayCount(); ++i) {
         const EdfPlaneLease array(step.planes, kPlaneFftRed + i);
-        float* spatial = array.floats();
-        auto* spectral = reinterpret_cast<fftwf_complex*>(spatial);
         if (array && forward)
-            fftwf_execute_dft_r2c(forwardPlan_, spatial, spectral);
+            transforms_.Forward(array.floats(), step.workers);
         else if (array)
-            fftwf_execute_dft_c2r(inversePlan_, spectral, spatial);
+            transforms_.Inverse(array.floats(), step.workers);
     }
     // The same arrays in the other domain.
     static constexpr Content kFlipped[] = {Content::None, Content::OneSpectral, Content::OneSpatial,

@@ -1,15 +1,14 @@
 #pragma once
 // Frequency-domain filtering of whole planes for depth-map stacking: the plane goes through a
-// real-to-complex FFT (FFTW; the plane transposed into paddedWidth rows of paddedHeight + 2 floats,
-// in place), is multiplied by a radial mask (edf_band_masks.h) and comes back. The depth map is
-// smoothed with the low pass, the composite sharpened with the high boost.
+// real-to-complex FFT (the plane transposed into paddedWidth rows of paddedHeight + 2 floats, in
+// place; edf_band_transforms.h), is multiplied by a radial mask (edf_band_masks.h) and comes back. The depth
+// map is smoothed with the low pass, the composite sharpened with the high boost.
 
 #include "composite/edf_band_masks.h"
+#include "composite/edf_band_transforms.h"
 #include "composite/edf_step_context.h"
 
 #include <functional>
-
-#include <fftw3.h>
 
 class EdfBandFilter {
 public:
@@ -47,8 +46,7 @@ private:
 
     bool plansReady_ = false;
     Content content_ = Content::None;
-    fftwf_plan forwardPlan_ = nullptr;
-    fftwf_plan inversePlan_ = nullptr;
+    EdfBandTransforms transforms_;
     int planWidth_ = 0;
     int planHeight_ = 0;
     bool maskReady_ = false;
