@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -87,41 +88,56 @@ void EdfBandTransforms::Release() {
     rows_ = length_ = columns_ = 0;
 }
 
-void EdfBandTransforms::RowPass(float* array, const fftwf_plan (&plans)[2], bool forward, int k,
-                                int n) const {
+fftwf_plan EdfBandTransforms::RowPlan(const fftwf_plan (&plans)[2], int block) const {
+    return plans[block == RowBlocks() - 1 && rows_ % kBlock != 0 ? 1 : 0];
+}
+
+fftwf_plan EdfBandTransforms::ColumnPlan(const fftwf_plan (&plans)[2], int block) const {
+    return plans[block == ColumnBlocks() - 1 && columns_ % kBlock != 0 ? 1 : 0];
+}
+
+void EdfBandTransforms::Filter(float* const* arrays, int count, const EdfBandPasses& passes,
+                               EdfWorkerPool& workers) const {
+    if (!planned())
+        return;
     const std::size_t rowDistance = std::size_t(length_) + 2;
-    const int blocks = RowBlocks();
-    for (const int b : EdfRowsOfWorker(0, blocks, k, n)) {
-        const fftwf_plan plan = plans[b == blocks - 1 && rows_ % kBlock != 0 ? 1 : 0];
-        float* reals = array + std::size_t(b) * kBlock * rowDistance;
-        auto* spectra = reinterpret_cast<fftwf_complex*>(reals);
-        if (forward)
-            fftwf_execute_dft_r2c(plan, reals, spectra);
-        else
-            fftwf_execute_dft_c2r(plan, spectra, reals);
-    }
-}
-
-void EdfBandTransforms::ColumnPass(float* array, const fftwf_plan (&plans)[2], int k, int n) const {
-    const int blocks = ColumnBlocks();
-    auto* spectrum = reinterpret_cast<fftwf_complex*>(array);
-    for (const int b : EdfRowsOfWorker(0, blocks, k, n)) {
-        const fftwf_plan plan = plans[b == blocks - 1 && columns_ % kBlock != 0 ? 1 : 0];
-        fftwf_complex* columns = spectrum + std::size_t(b) * kBlock;
-        fftwf_execute_dft(plan, columns, columns);
-    }
-}
-
-void EdfBandTransforms::Forward(float* array, EdfWorkerPool& workers) const {
-    if (!planned())
-        return;
-    workers.Run([&](int k, int n) { RowPass(array, rowsForward_, true, k, n); });
-    workers.Run([&](int k, int n) { ColumnPass(array, columnsForward_, k, n); });
-}
-
-void EdfBandTransforms::Inverse(float* array, EdfWorkerPool& workers) const {
-    if (!planned())
-        return;
-    workers.Run([&](int k, int n) { ColumnPass(array, columnsInverse_, k, n); });
-    workers.Run([&](int k, int n) { RowPass(array, rowsInverse_, false, k, n); });
+    const auto rowsOf = [&](int block) {
+        return std::pair{block * kBlock, std::min(rows_, (block + 1) * kBlock)};
+    };
+    workers.Run([&](int k, int n) {
+        for (const int b : EdfRowsOfWorker(0, RowBlocks(), k, n)) {
+            const auto [first, end] = rowsOf(b);
+            passes.fillRows(first, end);
+            for (int i = 0; i < count; ++i) {
+                float* reals = arrays[i] + std::size_t(first) * rowDistance;
+                fftwf_execute_dft_r2c(RowPlan(rowsForward_, b), reals,
+                                      reinterpret_cast<fftwf_complex*>(reals));
+            }
+        }
+    });
+    workers.Run([&](int k, int n) {
+        for (const int b : EdfRowsOfWorker(0, ColumnBlocks(), k, n)) {
+            const int first = b * kBlock, end = std::min(columns_, first + kBlock);
+            for (int i = 0; i < count; ++i) {
+                fftwf_complex* columns = reinterpret_cast<fftwf_complex*>(arrays[i]) + first;
+                fftwf_execute_dft(ColumnPlan(columnsForward_, b), columns, columns);
+            }
+            passes.scaleColumns(first, end);
+            for (int i = 0; i < count; ++i) {
+                fftwf_complex* columns = reinterpret_cast<fftwf_complex*>(arrays[i]) + first;
+                fftwf_execute_dft(ColumnPlan(columnsInverse_, b), columns, columns);
+            }
+        }
+    });
+    workers.Run([&](int k, int n) {
+        for (const int b : EdfRowsOfWorker(0, RowBlocks(), k, n)) {
+            const auto [first, end] = rowsOf(b);
+            for (int i = 0; i < count; ++i) {
+                float* reals = arrays[i] + std::size_t(first) * rowDistance;
+                fftwf_execute_dft_c2r(RowPlan(rowsInverse_, b), reinterpret_cast<fftwf_complex*>(reals),
+                                      reals);
+            }
+            passes.readRows(first, end);
+        }
+    });
 }

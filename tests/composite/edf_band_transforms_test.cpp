@@ -54,14 +54,50 @@ double SpectrumBound(int rows, int length, double inputNorm) {
     return 2.0 * 2.0 * std::log2(n) * FLT_EPSILON * std::sqrt(n) * inputNorm;
 }
 
+// One array through a filter: filled from `input`, its spectrum copied out between the column
+// passes (and scaled by `gain`), and read back into `output`.
+struct FilterRun {
+    std::vector<float> spectrum;
+    std::vector<float> output;
+};
+
+FilterRun RunFilter(const EdfBandTransforms& transforms, const TransformCase& c,
+                    const std::vector<float>& input, float gain, EdfWorkerPool& workers) {
+    const std::size_t stride = std::size_t(c.length) + 2, floats = std::size_t(c.rows) * stride;
+    FftwArray array(floats);
+    FilterRun run{std::vector<float>(floats, 0.0f), std::vector<float>(floats, 0.0f)};
+    float* const arrays[1] = {array.data};
+    EdfBandPasses passes;
+    passes.fillRows = [&](int first, int end) {
+        std::memcpy(array.data + std::size_t(first) * stride, input.data() + std::size_t(first) * stride,
+                    std::size_t(end - first) * stride * sizeof(float));
+    };
+    passes.scaleColumns = [&](int first, int end) {
+        for (int r = 0; r < c.rows; ++r)
+            for (std::size_t e = r * stride + 2 * std::size_t(first); e < r * stride + 2 * std::size_t(end);
+                 ++e) {
+                run.spectrum[e] = array.data[e];
+                array.data[e] *= gain;
+            }
+    };
+    passes.readRows = [&](int first, int end) {
+        for (int r = first; r < end; ++r)
+            std::memcpy(run.output.data() + std::size_t(r) * stride, array.data + std::size_t(r) * stride,
+                        std::size_t(c.length) * sizeof(float));
+    };
+    transforms.Filter(arrays, 1, passes, workers);
+    return run;
+}
+
 class EdfBandTransformsTest : public ::testing::TestWithParam<TransformCase> {};
 
-// The blocks' passes against FFTW's own 2-D plan of the same array, the spectrum and the way back;
-// the blocks cut in two ways (a whole block and a shorter last one, or a plane smaller than a block).
+// The blocks' passes against FFTW's own 2-D plan of the same array: the spectrum, and the way back
+// after every value was scaled; the blocks cut in two ways (a whole block and a shorter last one, or
+// a plane smaller than a block).
 TEST_P(EdfBandTransformsTest, MatchesTheLibrarys2dTransform) {
     const TransformCase c = GetParam();
-    const std::size_t floats = std::size_t(c.rows) * std::size_t(c.length + 2);
-    FftwArray ours(floats), theirs(floats), planning(floats);
+    const std::size_t stride = std::size_t(c.length) + 2, floats = std::size_t(c.rows) * stride;
+    FftwArray theirs(floats), planning(floats);
     EdfBandTransforms transforms;
     fftwf_plan forward = nullptr, inverse = nullptr;
     {
@@ -73,29 +109,32 @@ TEST_P(EdfBandTransformsTest, MatchesTheLibrarys2dTransform) {
     }
     ASSERT_NE(forward, nullptr);
     ASSERT_NE(inverse, nullptr);
-    FillRandom(ours.data, c.rows, c.length, 7);
-    std::memcpy(theirs.data, ours.data, floats * sizeof(float));
-    const double norm = RootSumSquares(ours.data, c.rows, c.length);
+    std::vector<float> input(floats);
+    FillRandom(input.data(), c.rows, c.length, 7);
+    std::memcpy(theirs.data, input.data(), floats * sizeof(float));
+    const double norm = RootSumSquares(input.data(), c.rows, c.length);
 
     EdfWorkerPool workers;
     workers.Start(2);
-    transforms.Forward(ours.data, workers);
+    constexpr float kGain = 0.5f;
+    const FilterRun ours = RunFilter(transforms, c, input, kGain, workers);
     fftwf_execute(forward);
     // The half spectrum fills each row whole: length / 2 + 1 complex values.
     const double spectrumBound = SpectrumBound(c.rows, c.length, norm);
     double largest = 0;
     for (std::size_t e = 0; e < floats; ++e)
-        largest = std::max(largest, double(std::fabs(ours.data[e] - theirs.data[e])));
+        largest = std::max(largest, double(std::fabs(ours.spectrum[e] - theirs.data[e])));
     EXPECT_LE(largest, spectrumBound);
 
-    transforms.Inverse(ours.data, workers);
+    for (std::size_t e = 0; e < floats; ++e)
+        theirs.data[e] *= kGain;
     fftwf_execute(inverse);
-    // Unnormalised both ways: N times the input, within the bound of the two transforms.
+    // Unnormalised both ways: N times the scaled input, within the bound of the two transforms.
     double back = 0;
     for (int r = 0; r < c.rows; ++r)
         for (int x = 0; x < c.length; ++x) {
-            const std::size_t e = std::size_t(r) * std::size_t(c.length + 2) + std::size_t(x);
-            back = std::max(back, double(std::fabs(ours.data[e] - theirs.data[e])));
+            const std::size_t e = std::size_t(r) * stride + std::size_t(x);
+            back = std::max(back, double(std::fabs(ours.output[e] - theirs.data[e])));
         }
     EXPECT_LE(back, 2.0 * spectrumBound);
 
@@ -110,33 +149,23 @@ TEST_P(EdfBandTransformsTest, MatchesTheLibrarys2dTransform) {
 TEST_P(EdfBandTransformsTest, SameResultOnAnyNumberOfWorkers) {
     const TransformCase c = GetParam();
     const std::size_t floats = std::size_t(c.rows) * std::size_t(c.length + 2);
-    FftwArray planning(floats), alone(floats);
+    FftwArray planning(floats);
     EdfBandTransforms transforms;
     {
         std::lock_guard lock(edf_fftw_planner_mutex());
         ASSERT_TRUE(transforms.Plan(c.rows, c.length, planning.data, kEdfFusionPlanFlags));
     }
-    FillRandom(alone.data, c.rows, c.length, 11);
-    std::vector<float> input(alone.data, alone.data + floats);
+    std::vector<float> input(floats);
+    FillRandom(input.data(), c.rows, c.length, 11);
     EdfWorkerPool none;
-    transforms.Forward(alone.data, none);
-    const std::vector<float> spectrum(alone.data, alone.data + floats);
+    const FilterRun alone = RunFilter(transforms, c, input, 0.25f, none);
     for (const int count : {2, 4}) {
         SCOPED_TRACE(count);
-        FftwArray shared(floats);
-        std::memcpy(shared.data, input.data(), floats * sizeof(float));
         EdfWorkerPool workers;
         workers.Start(count);
-        transforms.Forward(shared.data, workers);
-        EXPECT_EQ(std::memcmp(shared.data, spectrum.data(), floats * sizeof(float)), 0);
-        transforms.Inverse(shared.data, workers);
-        FftwArray back(floats);
-        std::memcpy(back.data, spectrum.data(), floats * sizeof(float));
-        transforms.Inverse(back.data, none);
-        for (int r = 0; r < c.rows; ++r)
-            EXPECT_EQ(std::memcmp(shared.data + std::size_t(r) * (c.length + 2),
-                                  back.data + std::size_t(r) * (c.length + 2), std::size_t(c.length) * 4),
-                      0);
+        const FilterRun shared = RunFilter(transforms, c, input, 0.25f, workers);
+        EXPECT_EQ(shared.spectrum, alone.spectrum);
+        EXPECT_EQ(shared.output, alone.output);
     }
     std::lock_guard lock(edf_fftw_planner_mutex());
     transforms.Release();
