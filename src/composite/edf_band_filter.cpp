@@ -83,7 +83,8 @@ inline std::uint32_t ByteOf(float scale, float v) {
     double d = double(scale) * double(v) + 0.5;
     d = d > 0.0 ? d : 0.0;
     d = d < 255.0 ? d : 255.0;
-    return std::uint32_t(d);
+    // Through a signed integer: the conversion to one has packed forms at every vector level.
+    return std::uint32_t(std::int32_t(d));
 }
 
 } // namespace
@@ -144,7 +145,7 @@ void EdfBandFilter::SmoothDepthMap(const EdfStepContext& step, float cut, int de
                 double v = double(x) * double(a[i]);
                 v = v > 0.0 ? v : 0.0;
                 v = v < top ? v : top;
-                tile[i] = std::uint32_t(v) | kDepthValid;
+                tile[i] = std::uint32_t(std::int32_t(v)) | kDepthValid;
             }
         };
         ArraysToColumns(frame, cells, first, end, depthOf, [](std::uint32_t, std::uint32_t v) { return v; });

@@ -178,9 +178,12 @@ void RemoveIslandsSideBySide(std::uint32_t* depth, int width, int height, int de
         return;
     }
     const std::size_t cells = std::size_t(width) * std::size_t(height);
-    for (std::size_t e = 0; e < cells; ++e)
-        if (marks[e] != 0 || labelling.Small(e, 3 * minimumSize))
-            depth[e] = kDepthUnknown;
+    workers.Run([&](int k, int n) {
+        const auto [first, end] = EdfCellsOfWorker(cells, k, n);
+        for (std::size_t e = first; e < end; ++e)
+            if (marks[e] != 0 || labelling.Small(e, 3 * minimumSize))
+                depth[e] = kDepthUnknown;
+    });
 }
 
 } // namespace
