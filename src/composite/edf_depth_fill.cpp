@@ -67,10 +67,6 @@ public:
     void Run(int frameCount);
 
 private:
-    bool Valid(int x, int y) const {
-        const std::uint32_t d = depth_[frame_.cell(x, y)];
-        return (d & kDepthValid) != 0 && (d & kDepthUnknown) == 0;
-    }
     void SeedFineGrid();
     void WriteFixedBack();
     void Cycle(int j);
@@ -88,35 +84,35 @@ private:
 };
 
 // Known cells are fixed; unknown cells with known neighbours take their mean and are fixed too.
+// Each worker keeps the known depths of three plane rows, each row read once.
 void DepthFill::SeedFineGrid() {
-    std::int32_t* cells = grids_.cells[0];
-    std::uint8_t* fixed = grids_.fixed[0];
-    const int fw = grids_.width[0];
+    const int fw = grids_.width[0], pw = frame_.paddedWidth;
     step_.workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(1, frame_.paddedHeight - 1, k, N))
-            for (int x = 1; x <= frame_.paddedWidth - 2; ++x) {
-                const std::size_t f = std::size_t(y + 1) * fw + x + 1;
-                if (Valid(x, y)) {
-                    cells[f] = std::int32_t(depth_[frame_.cell(x, y)] & 0xFFFF) * 256;
-                    fixed[f] = 1;
-                    continue;
-                }
-                std::int64_t sum = 0;
-                int known = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if ((dx != 0 || dy != 0) && Valid(x + dx, y + dy)) {
-                            sum += depth_[frame_.cell(x + dx, y + dy)] & 0xFFFF;
-                            ++known;
-                        }
-                if (known > 0) {
-                    cells[f] = std::int32_t((256 * sum + known / 2) / known);
-                    fixed[f] = 1;
-                } else {
-                    cells[f] = 0;
-                    fixed[f] = 0;
-                }
+        const EdfRowsOfWorker band(1, frame_.paddedHeight - 1, k, N);
+        std::vector<std::int32_t> store(6 * std::size_t(pw));
+        std::int32_t* depth[3];
+        std::int32_t* known[3];
+        for (int i = 0; i < 3; ++i) {
+            depth[i] = store.data() + std::size_t(2 * i) * pw;
+            known[i] = store.data() + std::size_t(2 * i + 1) * pw;
+        }
+        const auto readRow = [&](int slot, int y) {
+            EdfKnownDepthsRow(depth_ + frame_.cell(0, y), depth[slot], known[slot], pw);
+        };
+        bool first = true;
+        for (const int y : band) {
+            if (first) {
+                readRow(0, y - 1);
+                readRow(1, y);
+                first = false;
             }
+            readRow(2, y + 1);
+            const EdfKnownRows rows{{depth[0], depth[1], depth[2]}, {known[0], known[1], known[2]}};
+            const std::size_t f = std::size_t(y + 1) * std::size_t(fw) + 1;
+            EdfSeedRow(rows, grids_.cells[0] + f, grids_.fixed[0] + f, pw - 2);
+            std::rotate(depth, depth + 1, depth + 3);
+            std::rotate(known, known + 1, known + 3);
+        }
     });
 }
 

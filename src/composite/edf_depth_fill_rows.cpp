@@ -1,4 +1,5 @@
 #include "composite/edf_depth_fill_rows.h"
+#include "composite/edf_cells.h"
 #include "platform/vector_versions.h"
 
 // AVX2 versions: the compiler's eight 32-bit lanes; edf_bench at each level in bench/README.md
@@ -76,6 +77,39 @@ void EdfProlongRows(const std::int32_t* coarse, const std::int32_t* coarseBelow,
         ProlongUpper(coarse, upper, upperFixed, count);
     if (lower != nullptr)
         ProlongLower(coarse, coarseBelow, lower, lowerFixed, count);
+}
+
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfKnownDepthsRow,
+                           (const std::uint32_t* __restrict cells, std::int32_t* __restrict depth,
+                            std::int32_t* __restrict known, int n),
+                           (cells, depth, known, n)) {
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t d = cells[x];
+        const bool isKnown = (d & kDepthValid) != 0 && (d & kDepthUnknown) == 0;
+        depth[x] = isKnown ? std::int32_t(d & 0xFFFF) : 0;
+        known[x] = isKnown ? 1 : 0;
+    }
+}
+
+// The mean is divided in doubles, which vectorise: 256 x (a sum of at most eight 16-bit depths) is
+// below 2^29, and a quotient of two such integers that is not whole lies at least 1/8 from the next
+// whole number, far beyond a double's rounding, so the cut quotient is the integer one.
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfSeedRow,
+                           (const EdfKnownRows& rows, std::int32_t* __restrict cells,
+                            std::uint8_t* __restrict fixed, int count),
+                           (rows, cells, fixed, count)) {
+    const std::int32_t *up = rows.depth[0], *row = rows.depth[1], *down = rows.depth[2];
+    const std::int32_t *upKnown = rows.known[0], *rowKnown = rows.known[1], *downKnown = rows.known[2];
+    for (int x = 1; x <= count; ++x) {
+        const std::int32_t sum =
+            up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1] + down[x] + down[x + 1];
+        const std::int32_t neighbours = upKnown[x - 1] + upKnown[x] + upKnown[x + 1] + rowKnown[x - 1] +
+                                        rowKnown[x + 1] + downKnown[x - 1] + downKnown[x] + downKnown[x + 1];
+        const double divisor = neighbours > 0 ? double(neighbours) : 1.0;
+        const std::int32_t mean = std::int32_t(double(256 * sum + neighbours / 2) / divisor);
+        cells[x] = rowKnown[x] != 0 ? row[x] * 256 : mean;
+        fixed[x] = rowKnown[x] != 0 || neighbours > 0 ? 1 : 0;
+    }
 }
 
 SCOPE_VECTOR_VERSIONS_AVX2(void, EdfClampAndCopy,

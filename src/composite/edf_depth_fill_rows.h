@@ -24,5 +24,17 @@ void EdfRestrictRow(const std::int32_t* fineRow, const std::uint8_t* fineFixedRo
 void EdfProlongRows(const std::int32_t* coarse, const std::int32_t* coarseBelow, std::int32_t* upper,
                     const std::uint8_t* upperFixed, std::int32_t* lower, const std::uint8_t* lowerFixed,
                     int count);
+// The depths of a row of the depth plane as the seeding reads them: `depth` of a known cell (valid and
+// not unknown) and `known` 1, else both 0; over n cells.
+void EdfKnownDepthsRow(const std::uint32_t* cells, std::int32_t* depth, std::int32_t* known, int n);
+// Cells 1 .. count of a row of the finest grid from the known depths of its plane row and the rows
+// above and below (EdfKnownDepthsRow, index x the grid cell's plane column): a known cell holds its
+// depth x 256 and is fixed; an unknown one with known cells among its eight neighbours holds their
+// rounded mean x 256 and is fixed; any other holds 0 and is free.
+struct EdfKnownRows {
+    const std::int32_t* depth[3]; // above, this row, below
+    const std::int32_t* known[3];
+};
+void EdfSeedRow(const EdfKnownRows& rows, std::int32_t* cells, std::uint8_t* fixed, int count);
 // Negative cells become 0 and every cell is copied, over n cells.
 void EdfClampAndCopy(std::int32_t* cells, std::int32_t* copy, std::size_t n);
