@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The cells whose depth lies between frame `index` and the next (`next` is null for the last frame).
-void BlendFrameByDepth(const std::uint32_t* depth, const std::uint32_t* frame, const std::uint32_t* next,
-                       int index, std::uint32_t* result, std::size_t cells);
+// Cells [first, end) of the result from the depth plane and the frames 0 .. frameCount - 1 (each
+// cell blended between the frame its depth names and the next; the last frame's cells take it
+// alone). Cells whose depth names no frame keep what they hold.
+void BlendCellsByDepth(const std::uint32_t* depth, const std::uint32_t* const* frames, int frameCount,
+                       std::uint32_t* result, std::size_t first, std::size_t end);
 // Fills the result plane from the depth plane and frames 0 .. frameCount - 1.
 void BlendByDepth(const EdfStepContext& step, int frameCount);
