@@ -69,6 +69,8 @@ public:
 private:
     void SeedFineGrid();
     void WriteFixedBack();
+    // The fixed cells' depths, or the free cells' limited to `top`, into the depth plane.
+    void WriteBack(bool fixedCells, std::int32_t top);
     void Cycle(int j);
     void Restrict(int j);
     void Prolong(int j);
@@ -117,16 +119,17 @@ void DepthFill::SeedFineGrid() {
 }
 
 void DepthFill::WriteFixedBack() {
-    const std::int32_t* cells = grids_.cells[0];
-    const std::uint8_t* fixed = grids_.fixed[0];
+    WriteBack(true, 0);
+}
+
+void DepthFill::WriteBack(bool fixedCells, std::int32_t top) {
     const int fw = grids_.width[0];
     step_.workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(1, frame_.paddedHeight + 1, k, N))
-            for (int x = 1; x <= frame_.paddedWidth; ++x) {
-                const std::size_t f = std::size_t(y) * fw + x;
-                if (fixed[f])
-                    depth_[frame_.cell(x - 1, y - 1)] = std::uint32_t((cells[f] + 128) >> 8) | kDepthValid;
-            }
+        for (const int y : EdfRowsOfWorker(1, frame_.paddedHeight + 1, k, N)) {
+            const std::size_t f = std::size_t(y) * fw + 1;
+            EdfWriteDepthRow(grids_.cells[0] + f, grids_.fixed[0] + f, fixedCells, top,
+                             depth_ + frame_.cell(0, y - 1), frame_.paddedWidth);
+        }
     });
 }
 
@@ -270,21 +273,7 @@ void DepthFill::SmoothFineGrid() {
 }
 
 void DepthFill::WriteFreeBack(int frameCount) {
-    const std::int32_t* cells = grids_.cells[0];
-    const std::uint8_t* fixed = grids_.fixed[0];
-    const int fw = grids_.width[0];
-    const std::int64_t top = std::int64_t(std::max(frameCount - 1, 0)) * 65536;
-    step_.workers.Run([&](int k, int N) {
-        for (const int y : EdfRowsOfWorker(1, frame_.paddedHeight + 1, k, N))
-            for (int x = 1; x <= frame_.paddedWidth; ++x) {
-                const std::size_t f = std::size_t(y) * fw + x;
-                if (fixed[f])
-                    continue;
-                const std::int64_t v = cells[f];
-                depth_[frame_.cell(x - 1, y - 1)] =
-                    v < 0 ? kDepthValid : std::uint32_t((std::min(v, top) + 128) >> 8) | kDepthValid;
-            }
-    });
+    WriteBack(false, std::max(frameCount - 1, 0) * 65536);
 }
 
 void DepthFill::Run(int frameCount) {

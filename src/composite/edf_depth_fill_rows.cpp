@@ -112,6 +112,20 @@ SCOPE_VECTOR_VERSIONS_AVX2(void, EdfSeedRow,
     }
 }
 
+// Every depth is stored, the kept ones unchanged: a store under a condition does not vectorise.
+SCOPE_VECTOR_VERSIONS_AVX2(void, EdfWriteDepthRow,
+                           (const std::int32_t* __restrict cells, const std::uint8_t* __restrict fixed,
+                            bool fixedCells, std::int32_t top, std::uint32_t* __restrict depth, int n),
+                           (cells, fixed, fixedCells, top, depth, n)) {
+    const std::uint8_t written = fixedCells ? 1 : 0;
+    for (int x = 0; x < n; ++x) {
+        const std::int32_t v = cells[x];
+        const std::int32_t limited = fixedCells ? v : (v < 0 ? -128 : (v < top ? v : top));
+        const std::uint32_t value = std::uint32_t((limited + 128) >> 8) | kDepthValid;
+        depth[x] = (fixed[x] != 0 ? 1 : 0) == written ? value : depth[x];
+    }
+}
+
 SCOPE_VECTOR_VERSIONS_AVX2(void, EdfClampAndCopy,
                            (std::int32_t* __restrict cells, std::int32_t* __restrict copy, std::size_t n),
                            (cells, copy, n)) {

@@ -36,5 +36,10 @@ struct EdfKnownRows {
     const std::int32_t* known[3];
 };
 void EdfSeedRow(const EdfKnownRows& rows, std::int32_t* cells, std::uint8_t* fixed, int count);
+// Depths of a plane row from grid cells 0 .. n - 1 (values x 256, rounded): `fixedCells` true writes
+// the fixed cells, false the free ones; a free cell's value is first limited to 0 .. top (its
+// negatives give depth 0). The other cells keep their depth.
+void EdfWriteDepthRow(const std::int32_t* cells, const std::uint8_t* fixed, bool fixedCells, std::int32_t top,
+                      std::uint32_t* depth, int n);
 // Negative cells become 0 and every cell is copied, over n cells.
 void EdfClampAndCopy(std::int32_t* cells, std::int32_t* copy, std::size_t n);

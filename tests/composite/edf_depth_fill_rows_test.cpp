@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -68,6 +69,43 @@ TEST(EdfDepthFillRows, SeedRowMatchesTheCellByCellMean) {
             EdfSeedRow(rows, cells.data(), fixed.data(), kWidth - 2);
             EXPECT_EQ(cells, expected);
             EXPECT_EQ(fixed, expectedFixed);
+        });
+    }
+}
+
+// The depths written back against the cell-by-cell rules: fixed cells rounded, free ones with
+// negatives as depth 0 and values above the last frame's depth limited to it; the other mode's
+// cells keep their depth.
+TEST(EdfDepthFillRows, WriteDepthRowWritesOnlyItsCells) {
+    constexpr int kWidth = 131;
+    constexpr std::int64_t kTop = 3 * 65536;
+    std::mt19937 random(9);
+    std::vector<std::int32_t> cells(kWidth);
+    std::vector<std::uint8_t> fixed(kWidth);
+    std::vector<std::uint32_t> before(kWidth);
+    for (int x = 0; x < kWidth; ++x) {
+        cells[x] = std::int32_t(random() % (5 * 65536)) - 65536; // negatives and values past the top
+        fixed[x] = random() % 2 == 0 ? 1 : 0;
+        before[x] = 0xABC00000u + std::uint32_t(x);
+    }
+    for (const bool fixedCells : {true, false}) {
+        SCOPED_TRACE(fixedCells);
+        std::vector<std::uint32_t> expected = before;
+        for (int x = 0; x < kWidth; ++x) {
+            if ((fixed[x] != 0) != fixedCells)
+                continue;
+            const std::int64_t v = cells[x];
+            if (fixedCells)
+                expected[x] = std::uint32_t((cells[x] + 128) >> 8) | kDepthValid;
+            else
+                expected[x] =
+                    v < 0 ? kDepthValid : std::uint32_t((std::min(v, kTop) + 128) >> 8) | kDepthValid;
+        }
+        ForEveryVectorLevel([&](VectorLevel) {
+            std::vector<std::uint32_t> depth = before;
+            EdfWriteDepthRow(cells.data(), fixed.data(), fixedCells, std::int32_t(kTop), depth.data(),
+                             kWidth);
+            EXPECT_EQ(depth, expected);
         });
     }
 }
