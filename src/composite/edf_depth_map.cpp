@@ -137,11 +137,6 @@ std::uint32_t PackVote(std::int32_t vote, int channel, int bits) {
     return (field & ((1u << bits) - 1)) << (bits * channel);
 }
 
-std::int32_t UnpackVote(std::uint32_t packed, int channel, int bits) {
-    const std::uint32_t field = (packed >> (bits * channel)) & ((1u << bits) - 1);
-    return field == 0 ? 0 : EdfDecision(int(field) - 1);
-}
-
 // The channel's votes of a row of level 0 into its packed cells (the first channel clears them).
 template <typename Packed>
 void AddVoteRow(Packed* votes, const std::int32_t* vote, int n, int channel, int bits) {
@@ -149,15 +144,33 @@ void AddVoteRow(Packed* votes, const std::int32_t* vote, int n, int channel, int
         votes[x] = Packed((channel == 0 ? 0u : std::uint32_t(votes[x])) | PackVote(vote[x], channel, bits));
 }
 
+// A row of depths from a row of packed votes, as DepthOfVotes decides them: in the packed fields
+// (the frame + 1, 0 for none) without branches, so that the loop vectorises.
+template <typename Packed>
+void DepthRowOfPackedVotes(const Packed* votes, int bits, std::uint32_t* depth, int n) {
+    const std::uint32_t field = (1u << bits) - 1;
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t v = votes[x];
+        const std::uint32_t r = v & field, g = (v >> bits) & field, b = (v >> (2 * bits)) & field;
+        const std::uint32_t chosen = r != 0 && r == g ? r : g != 0 && g == b ? g : r != 0 && r == b ? r : 0;
+        depth[x] = chosen != 0 ? ((chosen - 1) * 256 | kDepthValid) : kDepthUnknown;
+    }
+}
+
 template <typename Packed>
 void DepthFromVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const Packed* votes,
                     int bits) {
-    WriteDepth(step, pyramid, [&](std::size_t e, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
-        const std::uint32_t v = votes[e];
-        r = UnpackVote(v, 0, bits);
-        g = UnpackVote(v, 1, bits);
-        b = UnpackVote(v, 2, bits);
-    });
+    std::uint32_t* depth = step.planes.Acquire(kPlaneDepth);
+    if (depth != nullptr) {
+        const std::size_t w0 = std::size_t(pyramid.width[0]);
+        const EdfFrameGeometry& frame = step.frame;
+        step.workers.Run([&](int k, int n) {
+            for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, n))
+                DepthRowOfPackedVotes(votes + std::size_t(y + 2) * w0 + 2, bits, depth + frame.cell(0, y),
+                                      frame.paddedWidth);
+        });
+    }
+    step.planes.ReleaseKept(kPlaneDepth);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ namespace {
 struct RouteCase {
     EdfMethod method;
     EdfParams params;
+    int frames = 4;
 };
 
 class EdfChannelFusion : public ::testing::TestWithParam<RouteCase> {};
@@ -34,7 +35,7 @@ TEST_P(EdfChannelFusion, SameCompositeAsAllChannelsTogether) {
     for (int y = 0; y < depth.rows; ++y)
         for (int x = 0; x < depth.cols; ++x)
             depth.at<float>(y, x) = 3.0f * float(x) / float(depth.cols - 1);
-    const auto frames = FocusStack(SharpPattern(90, 70, 7), depth, 4, 1.2);
+    const auto frames = FocusStack(SharpPattern(90, 70, 7), depth, c.frames, 1.2);
     const PackedDib together = RunEngine(frames, c.method, 0, c.params, 0);
     ASSERT_TRUE(together);
 
@@ -54,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Methods, EdfChannelFusion,
                                            RouteCase{Maximum, EdfParams{{120, 160, 70}}},
                                            RouteCase{Weighted, EdfParams{{100, 100, 100}}},
                                            RouteCase{Weighted, EdfParams{{90, 150, 130}}},
-                                           RouteCase{DepthStack, EdfParams{{3, 2, 300, 700, 3, 10}}}));
+                                           RouteCase{DepthStack, EdfParams{{3, 2, 300, 700, 3, 10}}},
+                                           // Past 31 frames the channels' votes are packed in wider fields.
+                                           RouteCase{DepthStack, EdfParams{{3, 2, 300, 700, 3, 10}}, 33}));
 
 TEST(EdfPlanePool, DiscardedPlanesBufferServesTheNextPlane) {
     EdfPlanePool pool;
