@@ -88,8 +88,8 @@ bool EdfEngine::SizePlanes(int width, int height) {
     return true;
 }
 
-// FFTW takes a millisecond or more to plan the band filter's transforms (its own 2-D plans took
-// 15 ms at 576 x 576): they are planned on a thread of their own while the frames load and align.
+// FFTW takes a millisecond or more to plan the band filter's transforms, and over ten when it has
+// no kept choices for them: they are planned on a thread of their own while the frames load and align.
 void EdfEngine::StartBandPlans(std::size_t cellsPerPlane) {
     // Plans an earlier sizing started are finished before these replace them.
     BandFilter();
