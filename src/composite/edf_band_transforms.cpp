@@ -1,4 +1,5 @@
 #include "composite/edf_band_transforms.h"
+#include "composite/edf_fftw.h"
 #include "composite/edf_fftw_wisdom.h"
 
 #include <algorithm>
@@ -6,24 +7,6 @@
 #include <utility>
 
 namespace {
-
-// Blocks are planned one thread each: the workers run them side by side.
-class SingleThreadedPlanning {
-public:
-    SingleThreadedPlanning() : threads_(fftwf_planner_nthreads()) {
-        if (threads_ > 1)
-            fftwf_plan_with_nthreads(1);
-    }
-    ~SingleThreadedPlanning() {
-        if (threads_ > 1)
-            fftwf_plan_with_nthreads(threads_);
-    }
-    SingleThreadedPlanning(const SingleThreadedPlanning&) = delete;
-    SingleThreadedPlanning& operator=(const SingleThreadedPlanning&) = delete;
-
-private:
-    int threads_;
-};
 
 int LastBlockSize(int count, int block) {
     return count % block == 0 ? block : count % block;
@@ -38,7 +21,8 @@ bool EdfBandTransforms::Plan(int rows, int length, float* buffer, unsigned flags
     rows_ = rows;
     length_ = length;
     columns_ = length / 2 + 1;
-    const SingleThreadedPlanning single;
+    // Blocks are planned one thread each: the workers run them side by side.
+    const EdfSingleThreadedPlanning single;
     // Reals of a row at stride 1, rows length + 2 floats apart; their spectra in the same place.
     const int rowDistance = length + 2, spectrumDistance = rowDistance / 2;
     auto* spectrum = reinterpret_cast<fftwf_complex*>(buffer);

@@ -101,13 +101,11 @@ void DepthFill::SeedFineGrid() {
         const auto readRow = [&](int slot, int y) {
             EdfKnownDepthsRow(depth_ + frame_.cell(0, y), depth[slot], known[slot], pw);
         };
-        bool first = true;
+        if (!(band.begin() != band.end()))
+            return;
+        readRow(0, *band.begin() - 1);
+        readRow(1, *band.begin());
         for (const int y : band) {
-            if (first) {
-                readRow(0, y - 1);
-                readRow(1, y);
-                first = false;
-            }
             readRow(2, y + 1);
             const EdfKnownRows rows{{depth[0], depth[1], depth[2]}, {known[0], known[1], known[2]}};
             const std::size_t f = std::size_t(y + 1) * std::size_t(fw) + 1;

@@ -83,20 +83,17 @@ std::uint32_t DepthOfVotes(std::int32_t r, std::int32_t g, std::int32_t b) {
     return kDepthUnknown;
 }
 
-// Writes every frame cell of the depth plane from the votes of level-0 cell e, `votesOf(e, r, g, b)`.
-template <typename VotesOf>
-void WriteDepth(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const VotesOf& votesOf) {
+// Writes every row of the depth plane: `depthRow(votes, depth, n)` makes n depths from the votes of
+// the level-0 cells from `votes` on (the frame cells' votes lie two rows and columns in).
+template <typename DepthRow>
+void WriteDepth(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const DepthRow& depthRow) {
     std::uint32_t* depth = step.planes.Acquire(kPlaneDepth);
     if (depth != nullptr) {
-        const int w0 = pyramid.width[0];
+        const std::size_t w0 = std::size_t(pyramid.width[0]);
         const EdfFrameGeometry& frame = step.frame;
         step.workers.Run([&](int k, int n) {
             for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, n))
-                for (int x = 0; x < frame.paddedWidth; ++x) {
-                    std::int32_t r = 0, g = 0, b = 0;
-                    votesOf(std::size_t(y + 2) * w0 + x + 2, r, g, b);
-                    depth[frame.cell(x, y)] = DepthOfVotes(r, g, b);
-                }
+                depthRow(std::size_t(y + 2) * w0 + 2, depth + frame.cell(0, y), frame.paddedWidth);
         });
     }
     step.planes.ReleaseKept(kPlaneDepth);
@@ -108,10 +105,9 @@ void VoteDepth(const EdfStepContext& step, const EdfPyramidGeometry& pyramid) {
                                     planes.BoundSigned(kFirstVote + 2)};
     if (votes[0] == nullptr || votes[1] == nullptr || votes[2] == nullptr)
         return;
-    WriteDepth(step, pyramid, [&](std::size_t e, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
-        r = votes[0][e];
-        g = votes[1][e];
-        b = votes[2][e];
+    WriteDepth(step, pyramid, [&](std::size_t first, std::uint32_t* depth, int n) {
+        for (int x = 0; x < n; ++x)
+            depth[x] = DepthOfVotes(votes[0][first + x], votes[1][first + x], votes[2][first + x]);
     });
 }
 
@@ -160,17 +156,9 @@ void DepthRowOfPackedVotes(const Packed* votes, int bits, std::uint32_t* depth, 
 template <typename Packed>
 void DepthFromVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const Packed* votes,
                     int bits) {
-    std::uint32_t* depth = step.planes.Acquire(kPlaneDepth);
-    if (depth != nullptr) {
-        const std::size_t w0 = std::size_t(pyramid.width[0]);
-        const EdfFrameGeometry& frame = step.frame;
-        step.workers.Run([&](int k, int n) {
-            for (const int y : EdfRowsOfWorker(0, frame.paddedHeight, k, n))
-                DepthRowOfPackedVotes(votes + std::size_t(y + 2) * w0 + 2, bits, depth + frame.cell(0, y),
-                                      frame.paddedWidth);
-        });
-    }
-    step.planes.ReleaseKept(kPlaneDepth);
+    WriteDepth(step, pyramid, [&](std::size_t first, std::uint32_t* depth, int n) {
+        DepthRowOfPackedVotes(votes + first, bits, depth, n);
+    });
 }
 
 } // namespace

@@ -72,9 +72,7 @@ public:
             std::lock_guard lock(edf_fftw_planner_mutex());
             // One thread per transform: pairs of frames are matched on threads of their own, and a
             // transform this small would spend more on waking helpers than it saves.
-            const int threads = fftwf_planner_nthreads();
-            if (threads > 1)
-                fftwf_plan_with_nthreads(1);
+            const EdfSingleThreadedPlanning single;
             forward_ = EdfPlanFromKeptChoices(rigour, [&](unsigned flags) {
                 return fftwf_plan_dft_r2c_2d(size.height, size.width, reinterpret_cast<float*>(array), array,
                                              flags);
@@ -83,8 +81,6 @@ public:
                 return fftwf_plan_dft_c2r_2d(size.height, size.width, array, reinterpret_cast<float*>(array),
                                              flags);
             });
-            if (threads > 1)
-                fftwf_plan_with_nthreads(threads);
         }
         if (forward_ == nullptr || inverse_ == nullptr) {
             std::lock_guard lock(edf_fftw_planner_mutex());
